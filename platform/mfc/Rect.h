@@ -1,0 +1,19 @@
+#pragma once
+// A rectangle with the framework's conveniences.
+
+#include "platform/mfc/Point.h"
+
+class CRect : public RECT {
+public:
+    CRect() : RECT{0, 0, 0, 0} {}
+    CRect(int l, int t, int r, int b) : RECT{l, t, r, b} {}
+    CRect(const RECT& rect) : RECT(rect) {}
+
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    CPoint TopLeft() const { return CPoint(left, top); }
+    BOOL IsRectEmpty() const { return (Width() <= 0 || Height() <= 0) ? TRUE : FALSE; }
+
+    operator LPRECT() { return this; }
+    operator LPCRECT() const { return this; }
+};

@@ -1,0 +1,49 @@
+#pragma once
+// The extended application object: integer settings of the workspace
+// section, the context-menu, keyboard and tooltip managers and the hooks
+// around loading the main frame's saved state.
+
+#include "platform/mfc/ContextMenuManager.h"
+#include "platform/mfc/TooltipManager.h"
+#include "platform/mfc/WinApp.h"
+
+#include <memory>
+
+class CFrameWndEx;
+
+class CWinAppEx : public CWinApp {
+    DECLARE_DYNAMIC(CWinAppEx)
+public:
+    explicit CWinAppEx(BOOL bResourceSmartUpdate = FALSE);
+    ~CWinAppEx() override;
+
+    // Settings of the "Workspace" section: nDefault when absent or not an
+    // integer.
+    int GetInt(LPCTSTR lpszEntry, int nDefault = 0);
+    BOOL WriteInt(LPCTSTR lpszEntry, int nValue);
+
+    BOOL InitContextMenuManager();
+    BOOL InitKeyboardManager();
+    BOOL InitTooltipManager();
+    CContextMenuManager* GetContextMenuManager() { return m_pContextMenuManager.get(); }
+    CTooltipManager* GetTooltipManager() { return m_pTooltipManager.get(); }
+    BOOL IsKeyboardManagerReady() const { return m_bKeyboardManager; }
+
+    void EnableTaskbarInteraction(BOOL bEnable = TRUE) { m_bTaskbarInteraction = bEnable; }
+    BOOL IsResourceSmartUpdate() const { return m_bResourceSmartUpdate; }
+
+    // Called by the main frame once it is loaded: PreLoadState, then the
+    // saved state.
+    virtual BOOL LoadState(CFrameWndEx* pFrame);
+    // Called before the main frame's state is loaded.
+    virtual void PreLoadState();
+
+    int ExitInstance() override;
+
+private:
+    BOOL m_bResourceSmartUpdate;
+    BOOL m_bTaskbarInteraction = TRUE;
+    BOOL m_bKeyboardManager = FALSE;
+    std::unique_ptr<CContextMenuManager> m_pContextMenuManager;
+    std::unique_ptr<CTooltipManager> m_pTooltipManager;
+};

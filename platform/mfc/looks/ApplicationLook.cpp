@@ -1,0 +1,43 @@
+#include "platform/mfc/looks/ApplicationLook.h"
+
+#include "platform/mfc/looks/LookDesign.h"
+#include "platform/mfc/looks/LookPalette.h"
+#include "platform/mfc/looks/LookStyleSheet.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QStyleFactory>
+
+namespace kinetrope::looks {
+namespace {
+
+std::optional<Look> g_appliedLook;
+
+} // namespace
+
+bool ApplyApplicationLook(Look look)
+{
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (app == nullptr)
+        return false;
+    const LookDesign& design = DesignOf(look);
+    QStyle* style = QStyleFactory::create(QLatin1String(design.baseStyle));
+    if (style == nullptr)
+        return false;
+
+    // Style first: QApplication::setStyle re-polishes with the style's own
+    // palette, which the look's palette then overrides completely; the sheet
+    // comes last so it is resolved against the new style and palette.
+    QApplication::setStyle(style);
+    QApplication::setPalette(BuildLookPalette(design));
+    app->setStyleSheet(BuildLookStyleSheet(design));
+    g_appliedLook = look;
+    return true;
+}
+
+std::optional<Look> AppliedApplicationLook()
+{
+    return g_appliedLook;
+}
+
+} // namespace kinetrope::looks

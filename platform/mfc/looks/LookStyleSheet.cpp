@@ -1,0 +1,53 @@
+#include "platform/mfc/looks/LookStyleSheet.h"
+
+namespace kinetrope::looks {
+
+QString BuildLookStyleSheet(const LookDesign& d)
+{
+    // Every selector that any look sets is set by every look, so nothing of the
+    // previous sheet can survive a switch even if Qt merged sheets.
+    QString s;
+    auto rule = [&s](const char* selector, const QString& body) {
+        s += QLatin1String(selector) + QLatin1String(" { ") + body + QLatin1String(" }\n");
+    };
+    const auto l = [](const char* text) { return QString::fromLatin1(text); };
+
+    rule("QMainWindow", l("background: ") + l(d.frameBackground) + l(";"));
+    rule("QMainWindow::separator", l("background: ") + l(d.frameBackground) + l("; width: 4px; height: 4px;"));
+
+    rule("QMenuBar", l(d.menuBarRule) + l(" spacing: 1px; padding: 1px;"));
+    rule("QMenuBar::item", l("background: transparent; padding: 3px 8px; border: 1px solid transparent;"));
+    rule("QMenuBar::item:selected", l(d.menuBarItemSelectedRule));
+    rule("QMenuBar::item:pressed", l(d.menuBarItemSelectedRule));
+
+    rule("QMenu", l(d.menuRule) + l(" padding: 2px;"));
+    rule("QMenu::item", l("background: transparent; padding: 4px 28px 4px 30px; border: 1px solid transparent;"));
+    rule("QMenu::item:selected", l(d.menuItemSelectedRule));
+    rule("QMenu::item:disabled", l("color: #8D8D8D;"));
+    rule("QMenu::separator", l("height: 1px; margin: 3px 2px 3px 30px; background: ") + l(d.menuSeparator) + l(";"));
+
+    rule("QToolBar", l(d.toolBarRule) + l(" spacing: 2px; padding: 2px;"));
+    rule("QToolBar::handle:horizontal", l(d.toolBarHandleRule));
+    rule("QToolBar::separator:horizontal",
+         l("width: 1px; margin: 4px 3px; background: ") + l(d.menuSeparator) + l(";"));
+    rule("QToolButton", l("background: transparent; border: 1px solid transparent; padding: 2px 5px; ")
+                            + l(d.toolButtonRule));
+    rule("QToolButton:hover", l(d.toolButtonHoverRule));
+    rule("QToolButton:checked", l(d.toolButtonCheckedRule));
+    rule("QToolButton:pressed", l(d.toolButtonPressedRule));
+
+    rule("QStatusBar", l(d.statusBarRule));
+    rule("QStatusBar::item", l(d.statusBarPaneRule));
+    rule("QStatusBar QLabel", l("background: transparent; padding: 1px 6px;"));
+
+    rule("QDockWidget", l("color: ") + l(d.dockTitleText) + l(";"));
+    rule("QDockWidget::title", l(d.dockTitleRule) + l(" padding: 3px 5px; text-align: left;"));
+
+    rule("QDialog", l("background: ") + l(d.dialogBackground) + l(";"));
+    rule("QPushButton", l(d.pushButtonRule) + l(" padding: 4px 12px; min-width: 64px;"));
+    rule("QPushButton:hover", l(d.pushButtonHoverRule));
+    rule("QPushButton:pressed", l(d.pushButtonPressedRule));
+    return s;
+}
+
+} // namespace kinetrope::looks
