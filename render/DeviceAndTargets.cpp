@@ -1,0 +1,124 @@
+// The window-dependent half of the view's renderer: device, swap chain,
+// render targets and viewport.
+#include "app/KinetropeApp.h"
+#include "view/KinetropeView.h"
+
+#include <cstdio>
+
+namespace {
+
+std::string DeviceFailureText(HRESULT result)
+{
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(result));
+    if (result == DXGI_ERROR_UNSUPPORTED)
+        return std::string("Kinetrope cannot draw: no software (CPU) graphics device is available (") + code +
+               "). Install a Vulkan driver for the processor, such as Mesa's lavapipe.";
+    return std::string("Kinetrope cannot draw: the graphics device could not be created (") + code + ").";
+}
+
+}  // namespace
+
+HRESULT CKinetropeView::CreateDeviceAndTargets(int width, int height)
+{
+    DXGI_SWAP_CHAIN_DESC sd{};
+    sd.BufferDesc.Width = static_cast<UINT>(width);
+    sd.BufferDesc.Height = static_cast<UINT>(height);
+    sd.BufferDesc.RefreshRate = DXGI_RATIONAL{60, 1};
+    sd.BufferDesc.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
+    sd.BufferDesc.ScanlineOrdering = DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED;
+    sd.BufferDesc.Scaling = DXGI_MODE_SCALING_UNSPECIFIED;
+    sd.SampleDesc = DXGI_SAMPLE_DESC{4, 0};
+    sd.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
+    sd.BufferCount = 1;
+    sd.OutputWindow = m_hWnd;
+    sd.Windowed = TRUE;
+    sd.SwapEffect = DXGI_SWAP_EFFECT_DISCARD;
+    sd.Flags = 0;
+
+    D3D_FEATURE_LEVEL featureLevel{};
+    HRESULT hr = D3D11CreateDeviceAndSwapChain(nullptr, m_driverType, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION, &sd,
+                                               &m_pSwapChain, &m_pDevice, &featureLevel, &m_pContext);
+    if (FAILED(hr)) {
+        m_rendererError = DeviceFailureText(hr);
+        return hr;
+    }
+
+    ID3D11Texture2D* backBuffer = nullptr;
+    hr = m_pSwapChain->GetBuffer(0, IID_ID3D11Texture2D, reinterpret_cast<void**>(&backBuffer));
+    if (FAILED(hr)) {
+        m_rendererError = DeviceFailureText(hr);
+        return hr;
+    }
+
+    CreateTargets(backBuffer, width, height);
+    return S_OK;
+}
+
+HRESULT CKinetropeView::ResizeTargets(int width, int height)
+{
+    // No view of the back buffer may stay bound while its size changes.
+    m_pRenderTargetView->Release();
+    m_pRenderTargetView = nullptr;
+    m_pDepthStencilView->Release();
+    m_pDepthStencilView = nullptr;
+    m_pContext->OMSetRenderTargets(0, nullptr, nullptr);
+
+    m_pSwapChain->ResizeBuffers(1, static_cast<UINT>(width), static_cast<UINT>(height), DXGI_FORMAT_R8G8B8A8_UNORM, 0);
+
+    ID3D11Texture2D* backBuffer = nullptr;
+    const HRESULT hr = m_pSwapChain->GetBuffer(0, IID_ID3D11Texture2D, reinterpret_cast<void**>(&backBuffer));
+    if (FAILED(hr)) {
+        // Without a back buffer there is nothing to draw into: stop drawing
+        // and say why rather than touch missing targets.
+        m_rendererError = DeviceFailureText(hr);
+        m_bRendererReady = false;
+        return hr;
+    }
+    CreateTargets(backBuffer, width, height);
+
+    theApp.m_pRenderView = this;
+    return S_OK;
+}
+
+void CKinetropeView::CreateTargets(ID3D11Texture2D* backBuffer, int width, int height)
+{
+    m_pDevice->CreateRenderTargetView(backBuffer, nullptr, &m_pRenderTargetView);
+    backBuffer->Release();
+
+    const D3D11_TEXTURE2D_DESC depthDesc{
+        .Width = static_cast<UINT>(width),
+        .Height = static_cast<UINT>(height),
+        .MipLevels = 1,
+        .ArraySize = 1,
+        .Format = DXGI_FORMAT_D24_UNORM_S8_UINT,
+        .SampleDesc = DXGI_SAMPLE_DESC{4, 0},
+        .Usage = D3D11_USAGE_DEFAULT,
+        .BindFlags = D3D11_BIND_DEPTH_STENCIL,
+        .CPUAccessFlags = 0,
+        .MiscFlags = 0,
+    };
+    ID3D11Texture2D* depthStencil = nullptr;
+    m_pDevice->CreateTexture2D(&depthDesc, nullptr, &depthStencil);
+
+    D3D11_DEPTH_STENCIL_VIEW_DESC dsvDesc{};
+    dsvDesc.Format = depthDesc.Format;
+    dsvDesc.ViewDimension = D3D11_DSV_DIMENSION_TEXTURE2DMS;
+    dsvDesc.Flags = 0;
+    if (depthStencil) {
+        m_pDevice->CreateDepthStencilView(depthStencil, &dsvDesc, &m_pDepthStencilView);
+        depthStencil->Release();
+    }
+
+    m_pContext->OMSetRenderTargets(1, &m_pRenderTargetView, m_pDepthStencilView);
+
+    m_viewport = D3D11_VIEWPORT{
+        .TopLeftX = 0.0f,
+        .TopLeftY = 0.0f,
+        .Width = static_cast<float>(width),
+        .Height = static_cast<float>(height),
+        .MinDepth = 0.0f,
+        .MaxDepth = 1.0f,
+    };
+    m_pContext->RSSetViewports(1, &m_viewport);
+}

@@ -1,0 +1,321 @@
+// The view's renderer end to end: real frames from the real device and
+// shaders, read back from the window they were presented in.
+#include "app/KinetropeApp.h"
+#include "doc/KinetropeDoc.h"
+#include "platform/d3d11/Validation.h"
+#include "platform/win32/LayerWindow.h"
+#include "view/KinetropeView.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct Size {
+    int width;
+    int height;
+};
+
+// Changes the working directory for the life of the object.
+class WorkingDirectory {
+public:
+    explicit WorkingDirectory(const std::filesystem::path& path) : m_previous(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(path);
+    }
+    ~WorkingDirectory() { std::filesystem::current_path(m_previous); }
+
+private:
+    std::filesystem::path m_previous;
+};
+
+bool IsYellow(QRgb c)
+{
+    return qRed(c) >= 180 && qGreen(c) >= 180 && qBlue(c) <= 90;
+}
+
+bool IsBackground(QRgb c)
+{
+    return std::abs(qRed(c) - 0) <= 1 && std::abs(qGreen(c) - 77) <= 1 && std::abs(qBlue(c) - 128) <= 1;
+}
+
+class ViewRenderer : public testing::Test {
+protected:
+    void SetUp() override { m_validationBefore = D3D11ValidationMessageCount(); }
+
+    void TearDown() override
+    {
+        if (m_view) {
+            m_view->DestroyWindow();  // the view deletes itself with its window
+            m_view = nullptr;
+        }
+        delete m_document;
+        m_document = nullptr;
+        QApplication::processEvents();
+        EXPECT_EQ(D3D11ValidationMessageCount(), m_validationBefore) << "the validation layer reported a problem";
+    }
+
+    // Creates the view at size from the shaders in `directory`.
+    void CreateView(Size size, const std::filesystem::path& directory = KINETROPE_SHADER_DIR,
+                    D3D_DRIVER_TYPE driverType = D3D_DRIVER_TYPE_WARP)
+    {
+        WorkingDirectory cwd(directory);
+        m_document = static_cast<CKinetropeDoc*>(RUNTIME_CLASS(CKinetropeDoc)->CreateObject());
+        m_view = new CKinetropeView;
+        m_view->m_driverType = driverType;
+        CCreateContext context;
+        context.m_pCurrentDoc = m_document;
+        ASSERT_TRUE(m_view->Create(nullptr, "Kinetrope", WS_VISIBLE, CRect(0, 0, size.width, size.height), nullptr,
+                                   AFX_IDW_PANE_FIRST, &context));
+        QApplication::processEvents();
+    }
+
+    void Resize(Size size)
+    {
+        Window()->window()->resize(size.width, size.height);
+        QApplication::processEvents();
+    }
+
+    win32::LayerWindow* Window() const { return win32::LayerWindow::FromHandle(m_view->m_hWnd); }
+
+    // Paints the view now and returns the frame it presented.
+    QImage Frame()
+    {
+        ::RedrawWindow(m_view->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        return Window()->PresentedFrame().convertToFormat(QImage::Format_RGB32);
+    }
+
+    // Where a world point lands in a frame of the given size, for the camera
+    // at eyeX: the window shows x from eyeX - 2 to eyeX + 2 and y around 1.
+    static QPointF PixelOf(float x, float y, Size size, float eyeX = 0.0f)
+    {
+        const double ratio = static_cast<double>(size.height) / size.width;
+        const double clipX = 0.5 * (static_cast<double>(x) - eyeX);
+        const double clipY = (static_cast<double>(y) - 1.0) / (2.0 * ratio);
+        return QPointF((clipX + 1.0) / 2.0 * size.width, (1.0 - clipY) / 2.0 * size.height);
+    }
+
+    // True when a pixel within one pixel of p is drawn in the figure's yellow.
+    static bool YellowNear(const QImage& frame, QPointF p)
+    {
+        const int cx = static_cast<int>(std::floor(p.x()));
+        const int cy = static_cast<int>(std::floor(p.y()));
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (frame.valid(cx + dx, cy + dy) && IsYellow(frame.pixel(cx + dx, cy + dy)))
+                    return true;
+        return false;
+    }
+
+    // Checks that every limb segment of `pose` is drawn where the camera puts
+    // it, and that the background shows a few pixels beside it.
+    void ExpectPoseDrawn(const QImage& frame, const PoseKey& pose, Size size, float eyeX)
+    {
+        static constexpr int kSegments[12][2] = {{0, 1}, {1, 2}, {2, 3}, {1, 4}, {4, 5}, {1, 6},
+                                                 {6, 7}, {7, 8}, {8, 9}, {6, 10}, {10, 11}, {11, 12}};
+        for (const auto& segment : kSegments) {
+            const Float3& a = pose.joints[segment[0]].position;
+            const Float3& b = pose.joints[segment[1]].position;
+            const QPointF pa = PixelOf(a.x, a.y, size, eyeX);
+            const QPointF pb = PixelOf(b.x, b.y, size, eyeX);
+            const QPointF mid = (pa + pb) / 2.0;
+            EXPECT_TRUE(YellowNear(frame, mid)) << "segment " << segment[0] << "-" << segment[1] << " at " << mid.x()
+                                                << ", " << mid.y();
+            // Eight pixels off the segment, across it, is background.
+            const QPointF along = pb - pa;
+            const double length = std::hypot(along.x(), along.y());
+            const QPointF across(-along.y() / length * 8.0, along.x() / length * 8.0);
+            for (const QPointF side : {mid + across, mid - across}) {
+                const QRgb c = frame.pixel(side.toPoint());
+                if (!IsYellow(c))
+                    continue;
+                ADD_FAILURE() << "segment " << segment[0] << "-" << segment[1] << " is too wide or misplaced";
+            }
+        }
+    }
+
+    UINT m_validationBefore = 0;
+    CKinetropeDoc* m_document = nullptr;
+    CKinetropeView* m_view = nullptr;
+};
+
+TEST_F(ViewRenderer, StillFigureAtTwoSizes)
+{
+    for (const Size size : {Size{800, 600}, Size{640, 640}}) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        CreateView(size);
+        ASSERT_TRUE(m_view->m_bRendererReady) << m_view->RendererError();
+        const QImage frame = Frame();
+        ASSERT_EQ(frame.size(), QSize(size.width, size.height));
+        for (const QPoint corner : {QPoint(0, 0), QPoint(size.width - 1, 0), QPoint(0, size.height - 1),
+                                    QPoint(size.width - 1, size.height - 1)})
+            EXPECT_TRUE(IsBackground(frame.pixel(corner))) << QColor(frame.pixel(corner)).name().toStdString();
+
+        ExpectPoseDrawn(frame, m_view->m_figure.m_keys[0], size, 0.0f);
+
+        // The head is an outline around a point above and in front of the neck.
+        const Float3 neck = m_view->m_figure.m_keys[0].joints[0].position;
+        const float cx = neck.x + 1.249f / 20.0f;
+        const float cy = neck.y + 2.0265f / 20.0f;
+        const float r = 2.3330326f / 20.0f;
+        for (const auto [dx, dy] : {std::pair{1.0f, 0.0f}, {0.0f, 1.0f}, {-1.0f, 0.0f}, {0.0f, -1.0f}})
+            EXPECT_TRUE(YellowNear(frame, PixelOf(cx + dx * r, cy + dy * r, size))) << dx << "," << dy;
+        EXPECT_TRUE(IsBackground(frame.pixel(PixelOf(cx, cy, size).toPoint()))) << "the head is not filled";
+
+        TearDown();
+    }
+}
+
+TEST_F(ViewRenderer, AnimateFollowsThePhaseAndPathWalkMovesTheCamera)
+{
+    const Size size{800, 600};
+    CreateView(size);
+    ASSERT_TRUE(m_view->m_bRendererReady) << m_view->RendererError();
+
+    struct Case {
+        double phase;
+        bool pathWalk;
+        std::size_t key;  // the key pose shown exactly at this phase
+        float eyeX;
+    };
+    const Case cases[] = {
+        {0.0, true, 0, 1.5f}, {0.5, true, 4, 0.75f}, {1.0, true, 7, 0.0f}, {0.5, false, 4, 0.0f},
+    };
+    m_view->m_bAnimate = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "phase " << c.phase << (c.pathWalk ? " path walk" : ""));
+        m_view->m_bPathWalk = c.pathWalk;
+        m_view->m_clock.m_phase = c.phase;
+        ExpectPoseDrawn(Frame(), m_view->m_figure.m_keys[c.key], size, c.eyeX);
+    }
+
+    // Path walk alone does nothing while the figure is not animated.
+    m_view->m_bAnimate = false;
+    m_view->m_bPathWalk = true;
+    m_view->m_clock.m_phase = 0.5;
+    ExpectPoseDrawn(Frame(), m_view->m_figure.m_keys[0], size, 0.0f);
+}
+
+TEST_F(ViewRenderer, ResizeRegistersTheViewAndKeepsDrawing)
+{
+    CreateView({800, 600});
+    ASSERT_TRUE(m_view->m_bRendererReady) << m_view->RendererError();
+    ID3D11Device* device = m_view->m_pDevice;
+    IDXGISwapChain* swapChain = m_view->m_pSwapChain;
+    if (theApp.m_pRenderView != m_view)
+        EXPECT_EQ(theApp.m_pRenderView, nullptr) << "creation alone does not register the view";
+
+    const Size resized{640, 480};
+    Resize(resized);
+    EXPECT_EQ(theApp.m_pRenderView, m_view);
+    EXPECT_EQ(m_view->m_pDevice, device);
+    EXPECT_EQ(m_view->m_pSwapChain, swapChain);
+    EXPECT_EQ(m_view->m_viewport.Width, 640.0f);
+    EXPECT_EQ(m_view->m_viewport.Height, 480.0f);
+    const QImage frame = Frame();
+    ASSERT_EQ(frame.size(), QSize(640, 480));
+    ExpectPoseDrawn(frame, m_view->m_figure.m_keys[0], resized, 0.0f);
+
+    m_view->DestroyWindow();
+    m_view = nullptr;
+    EXPECT_EQ(theApp.m_pRenderView, nullptr) << "a destroyed view is never left registered";
+}
+
+TEST_F(ViewRenderer, EmptyClientAreaDrawsNoFrame)
+{
+    CreateView({800, 600});
+    ASSERT_TRUE(m_view->m_bRendererReady) << m_view->RendererError();
+    Frame();
+    Resize({800, 0});
+    const QImage frame = Frame();
+    EXPECT_EQ(frame.size(), QSize(800, 600)) << "no frame is presented for an empty client area";
+    Resize({800, 600});
+    EXPECT_EQ(Frame().size(), QSize(800, 600));
+}
+
+// Shader folders with one file broken or missing.
+class BrokenShaders : public ViewRenderer {
+protected:
+    std::filesystem::path CopyShaders(const char* broken, const char* text)
+    {
+        const std::filesystem::path dir = m_dir.path().toStdString();
+        for (const char* name : {"VertexShader.hlsl", "Geometry_Shader.hlsl", "PixelShader.hlsl"}) {
+            if (broken && std::string(name) == broken) {
+                if (text) {
+                    QFile file(QString::fromStdString((dir / name).string()));
+                    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+                    file.write(text);
+                }
+                continue;
+            }
+            std::filesystem::copy_file(std::filesystem::path(KINETROPE_SHADER_DIR) / name, dir / name);
+        }
+        return dir;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(BrokenShaders, ViewShowsWhyAndDrawsNoFigure)
+{
+    struct Case {
+        const char* file;
+        const char* text;  // null: the file is missing
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"VertexShader.hlsl", nullptr, "VertexShader.hlsl"},
+        {"PixelShader.hlsl", nullptr, "PixelShader.hlsl"},
+        {"Geometry_Shader.hlsl", "// broken\n\nthis is not a shader;\n", "Geometry_Shader.hlsl:3"},
+        {"VertexShader.hlsl", "float4 VS(float3 p : POSITION) : SV_POSITION { return float4(p, 1); }\n", "POSITION and COLOR"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(m_dir.isValid());
+        const std::filesystem::path dir = CopyShaders(c.file, c.text);
+        CreateView({640, 480}, dir);
+        EXPECT_FALSE(m_view->m_bRendererReady);
+        EXPECT_NE(m_view->RendererError().find(c.mentions), std::string::npos) << m_view->RendererError();
+        Resize({700, 500});
+        EXPECT_NE(theApp.m_pRenderView, m_view) << "a view that cannot draw is not animated";
+        const QImage shown = Window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int yellow = 0;
+        int white = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb p = shown.pixel(x, y);
+                yellow += IsYellow(p);
+                white += qRed(p) >= 240 && qGreen(p) >= 240 && qBlue(p) >= 240;
+            }
+        EXPECT_EQ(yellow, 0) << "no figure is drawn";
+        EXPECT_GT(white, 50) << "the reason is written in the window";
+        TearDown();
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            std::filesystem::remove(entry.path());
+    }
+}
+
+TEST_F(ViewRenderer, NoDeviceOfTheDriverTypeShowsWhy)
+{
+    CreateView({640, 480}, KINETROPE_SHADER_DIR, D3D_DRIVER_TYPE_HARDWARE);
+    if (m_view->m_pDevice)
+        GTEST_SKIP() << "this machine has a graphics processor";
+    EXPECT_FALSE(m_view->m_bRendererReady);
+    EXPECT_EQ(m_view->m_pContext, nullptr);
+    EXPECT_EQ(m_view->m_pSwapChain, nullptr);
+    EXPECT_NE(m_view->RendererError().find("0x887A0004"), std::string::npos) << m_view->RendererError();
+    Resize({700, 500});
+    EXPECT_EQ(m_view->m_pContext, nullptr) << "creation is not retried on every resize";
+}
+
+}  // namespace

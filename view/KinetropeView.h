@@ -1,0 +1,89 @@
+#pragma once
+// The animation view: the window in which the stick figure is drawn. It owns
+// the clock, every Direct3D object and the figure, and the "Animate" and
+// "Path Walk" switches.
+
+#include "figure/AnimationClock.h"
+#include "figure/StickFigure.h"
+#include "platform/d3d11/d3d11.h"
+#include "platform/mfc/Mfc.h"
+
+#include <string>
+
+class CKinetropeView : public CView {
+    DECLARE_DYNCREATE(CKinetropeView)
+public:
+    CKinetropeView();
+    ~CKinetropeView() override;
+
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+
+    // Renders and presents one frame for the clock's phase (render/).
+    void OnDraw(CDC* pDC) override;
+
+    // Creates the device, the swap chain on this window and the targets at
+    // the client size. Returns the failing code of device creation or of the
+    // back-buffer fetch, else S_OK.
+    HRESULT CreateDeviceAndTargets(int width, int height);
+
+    // Rebuilds the targets and the viewport at a new client size and makes
+    // this the view the real-time loop animates.
+    HRESULT ResizeTargets(int width, int height);
+
+    // Compiles the three shaders, creates the input layout, the figure's
+    // buffers and the three constant buffers, and sets line strips. Returns
+    // the first failure, with its reason kept for RendererError().
+    HRESULT CreateShadersAndBuffers();
+
+    // Why the view shows no figure: the device or a shader could not be
+    // made. Empty while the renderer works.
+    const std::string& RendererError() const { return m_rendererError; }
+
+    AnimationClock m_clock;
+    ID3D11Device* m_pDevice = nullptr;
+    ID3D11DeviceContext* m_pContext = nullptr;
+    IDXGISwapChain* m_pSwapChain = nullptr;
+    ID3D11RenderTargetView* m_pRenderTargetView = nullptr;
+    ID3D11DepthStencilView* m_pDepthStencilView = nullptr;
+    D3D_DRIVER_TYPE m_driverType = D3D_DRIVER_TYPE_WARP;
+    bool m_bRendererReady = false;
+    D3D11_VIEWPORT m_viewport{};
+    ID3D11VertexShader* m_pVertexShader = nullptr;
+    ID3D11GeometryShader* m_pGeometryShader = nullptr;
+    ID3D11PixelShader* m_pPixelShader = nullptr;
+    ID3D11Buffer* m_pViewBuffer = nullptr;
+    ID3D11Buffer* m_pProjectionBuffer = nullptr;
+    ID3D11Buffer* m_pWorldBuffer = nullptr;
+    ID3D11InputLayout* m_pInputLayout = nullptr;
+    StickFigure m_figure;
+    bool m_bAnimate = false;
+    bool m_bPathWalk = false;
+
+protected:
+    afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+    afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnControlAnimate();
+    afx_msg void OnUpdateControlAnimate(CCmdUI* pCmdUI);
+    afx_msg void OnControlPathWalk();
+    afx_msg void OnUpdateControlPathWalk(CCmdUI* pCmdUI);
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // Steps shared by creation and resize: a render-target view of the back
+    // buffer (whose reference is released), a depth-stencil buffer and its
+    // view, both bound, and the viewport.
+    void CreateTargets(ID3D11Texture2D* backBuffer, int width, int height);
+
+    // Compiles one shader file; on failure keeps the compiler's message.
+    ID3D10Blob* CompileShader(const wchar_t* file, const char* entryPoint, const char* profile, HRESULT& result);
+
+    // Paints the reason the renderer failed in place of a frame.
+    void DrawRendererError(CDC* pDC);
+
+    void ReleaseRenderer();
+
+    std::string m_rendererError;
+};
