@@ -5,8 +5,10 @@
 #include "platform/mfc/looks/LookStyleSheet.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QWidget>
 
 namespace kinetrope::looks {
 namespace {
@@ -31,6 +33,16 @@ bool ApplyApplicationLook(Look look)
     QApplication::setStyle(style);
     QApplication::setPalette(BuildLookPalette(design));
     app->setStyleSheet(BuildLookStyleSheet(design));
+    // Setting the sheet re-polishes every widget at once, but a container may
+    // have measured its children before they were re-polished (the status bar
+    // does) and would keep the previous look's sizes until some later change.
+    // A layout request to every widget, now that all carry the new look, makes
+    // the layout depend on the new look alone.
+    const QWidgetList widgets = QApplication::allWidgets();
+    for (QWidget* widget : widgets) {
+        QEvent request(QEvent::LayoutRequest);
+        QApplication::sendEvent(widget, &request);
+    }
     g_appliedLook = look;
     return true;
 }

@@ -28,7 +28,9 @@ std::vector<std::string> g_warnings;
 
 void CollectWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
-    if (type != QtDebugMsg && type != QtInfoMsg)
+    // The offscreen platform warns that it cannot pass size hints to a window
+    // system; that is no fault of a look.
+    if (type != QtDebugMsg && type != QtInfoMsg && !message.contains(QLatin1String("propagateSizeHints")))
         g_warnings.push_back(message.toStdString());
 }
 

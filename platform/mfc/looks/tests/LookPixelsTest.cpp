@@ -144,10 +144,8 @@ TEST_P(LookSwitch, SwitchingAwayAndBackRestoresExactPixels)
             continue;
         (void)GrabWithLook(*s_window, other);
         const BarPixels again = GrabWithLook(*s_window, look);
-        const double d = MeanChannelDifference(again.window, reference);
-        EXPECT_EQ(d, 0.0)
+        EXPECT_EQ(MeanChannelDifference(again.window, reference), 0.0)
             << LookName(look) << " after " << LookName(other);
-        if (d != 0.0 && getenv("DUMP")) { again.window.save("/tmp/again.png"); reference.save("/tmp/ref.png"); }
     }
 }
 
