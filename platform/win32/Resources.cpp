@@ -1,5 +1,7 @@
 #include "platform/win32/Resources.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <utility>
 
@@ -77,6 +79,17 @@ std::string FindBitmap(UINT id)
 {
     const std::string* path = FindIn(ModuleResources().bitmaps, id);
     return path ? *path : std::string();
+}
+
+BOOL LoadResourceFile(const std::string& path, std::vector<BYTE>& out)
+{
+    out.clear();
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return FALSE;
+    const QByteArray bytes = file.readAll();
+    out.assign(bytes.begin(), bytes.end());
+    return TRUE;
 }
 
 BOOL DecodeToolBarData(std::span<const BYTE> bytes, CToolBarData& out)

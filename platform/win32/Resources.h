@@ -165,6 +165,11 @@ const ICONGROUP* FindIcon(UINT id);
 // The Qt resource path (":/...") of bitmap `id`; empty when there is none.
 std::string FindBitmap(UINT id);
 
+// Reads the whole of a file compiled into the program (a path that
+// FindBitmap or FindIcon gives) into `out`; FALSE with `out` empty when
+// there is no such file.
+BOOL LoadResourceFile(const std::string& path, std::vector<BYTE>& out);
+
 // Reads a toolbar record: four little-endian 16-bit fields (version,
 // width, height, entry count) followed by that many 16-bit command ids.
 // TRUE with `out` filled for a well-formed record; FALSE with `out` cleared
