@@ -3,9 +3,16 @@
 #include "platform/mfc/looks/ApplicationLook.h"
 #include "platform/mfc/looks/LookSampleWindow.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace kinetrope::looks {
 namespace {
@@ -25,6 +32,44 @@ QImage GrabMenu(QMenu* menu)
     return menu->grab().toImage();
 }
 
+// Hover cannot be produced without a pointer on the offscreen platform; the
+// attribute is what a tool button's style option reads for it.
+void ShowHovered(QWidget* widget)
+{
+    widget->setAttribute(Qt::WA_UnderMouse, true);
+    widget->update();
+}
+
+QImage GrabDialog(QWidget* parent, Look look)
+{
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("About Kinetrope"));
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QStringLiteral("Kinetrope, Version 1.0"), &dialog));
+    layout->addWidget(new QLabel(QStringLiteral("Look: ")
+                                     + QString::fromUtf8(LookName(look).data(),
+                                                         static_cast<qsizetype>(LookName(look).size())),
+                                 &dialog));
+    auto* buttons = new QHBoxLayout;
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    dialog.show();
+    QApplication::processEvents();
+    QImage image = dialog.grab().toImage();
+    dialog.hide();
+
+    // The window system draws the dialog's frame; a plain outline stands in.
+    QPainter painter(&image);
+    painter.setPen(QColor(0x30, 0x30, 0x30));
+    painter.drawRect(image.rect().adjusted(0, 0, -1, -1));
+    return image;
+}
+
 } // namespace
 
 QImage RenderLookSample(Look look)
@@ -33,19 +78,27 @@ QImage RenderLookSample(Look look)
         return {};
     LookSampleWindow window;
     window.show();
+    for (auto* button : window.findChildren<QToolButton*>()) {
+        if (button->defaultAction() != nullptr && button->defaultAction()->text() == QLatin1String("Open"))
+            ShowHovered(button);
+    }
     QApplication::processEvents();
     const QImage frame = window.grab().toImage();
     const QImage menu = GrabMenu(window.ViewMenu());
+    const QImage dialog = GrabDialog(&window, look);
     window.hide();
 
-    const int menuLeft = frame.width() + 4;
+    const int left = frame.width() + 6;
     const int menuTop = window.MenuBarRect().bottom() - 4;
-    QImage sample(menuLeft + menu.width(), std::max(frame.height(), menuTop + menu.height()),
+    const int dialogTop = menuTop + menu.height() + 8;
+    QImage sample(left + std::max(menu.width(), dialog.width()),
+                  std::max(frame.height(), dialogTop + dialog.height()),
                   QImage::Format_ARGB32_Premultiplied);
     sample.fill(Qt::transparent);
     QPainter painter(&sample);
     painter.drawImage(0, 0, frame);
-    painter.drawImage(menuLeft, menuTop, menu);
+    painter.drawImage(left, menuTop, menu);
+    painter.drawImage(left, dialogTop, dialog);
     return sample;
 }
 

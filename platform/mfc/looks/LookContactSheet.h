@@ -6,8 +6,9 @@
 
 namespace kinetrope::looks {
 
-// One look's sample: the sample window with its View menu open beside it, as
-// pixels. Applies the look to the whole application (it stays applied).
+// One look's sample: the sample window (a toolbar button under the pointer)
+// with its View menu and a small dialog beside it, as pixels. Applies the look
+// to the whole application (it stays applied).
 QImage RenderLookSample(Look look);
 
 // Every look of kAllLooks rendered with RenderLookSample and labelled with its

@@ -50,9 +50,11 @@ constexpr LookDesign kWindows2000 = {
     .dockTitleRule = "background: " KT_HGRAD("#0A246A", "#A6CAF0") ";",
     .dockTitleText = "#FFFFFF",
     .dialogBackground = "#D4D0C8",
-    .pushButtonRule = "background: #D4D0C8; color: #000000; border: 2px outset #D4D0C8;",
+    .dialogText = "#000000",
+    .pushButtonRule = "background: #D4D0C8; color: #000000; border: 1px solid;"
+                      " border-color: #FFFFFF #404040 #404040 #FFFFFF;",
     .pushButtonHoverRule = "background: #D4D0C8;",
-    .pushButtonPressedRule = "border: 2px inset #D4D0C8;",
+    .pushButtonPressedRule = "border-color: #404040 #FFFFFF #FFFFFF #404040;",
 };
 
 // White menus with a framed blue selection; light toolbars with framed buttons.
@@ -79,6 +81,7 @@ constexpr LookDesign kOfficeXP = {
     .dockTitleRule = "background: #D4D0C8; border-bottom: 1px solid #808080;",
     .dockTitleText = "#000000",
     .dialogBackground = "#D4D0C8",
+    .dialogText = "#000000",
     .pushButtonRule = "background: #F0EFEA; color: #000000; border: 1px solid #808080;",
     .pushButtonHoverRule = "background: #B6BDD2; border: 1px solid #0A246A;",
     .pushButtonPressedRule = "background: #8592B5; border: 1px solid #0A246A;",
@@ -110,6 +113,7 @@ constexpr LookDesign kWindowsXP = {
     .dockTitleRule = "background: " KT_VGRAD3("#3D95FF", "#0058EE", "#0041C8") ";",
     .dockTitleText = "#FFFFFF",
     .dialogBackground = "#ECE9D8",
+    .dialogText = "#000000",
     .pushButtonRule = "background: " KT_VGRAD("#FFFFFF", "#E3E2DA")
                       "; color: #000000; border: 1px solid #003C74; border-radius: 3px;",
     .pushButtonHoverRule = "border: 1px solid #F8B330;",
@@ -141,6 +145,7 @@ constexpr LookDesign kOffice2003 = {
     .dockTitleRule = "background: " KT_VGRAD("#DDECFE", "#81A9E2") ";",
     .dockTitleText = "#000000",
     .dialogBackground = "#E3EFFF",
+    .dialogText = "#000000",
     .pushButtonRule = "background: " KT_VGRAD("#FFFFFF", "#C4DAFA")
                       "; color: #000000; border: 1px solid #002D96; border-radius: 2px;",
     .pushButtonHoverRule = "background: " KT_VGRAD("#FFF4CC", "#FFD091") ";",
@@ -173,6 +178,7 @@ constexpr LookDesign kVisualStudio2005 = {
     .dockTitleRule = "background: " KT_VGRAD("#DCD9CC", "#B8B4A0") ";",
     .dockTitleText = "#000000",
     .dialogBackground = "#EEEDE5",
+    .dialogText = "#000000",
     .pushButtonRule = "background: " KT_VGRAD("#FCFCF9", "#E1DFD4")
                       "; color: #000000; border: 1px solid #8A867A; border-radius: 2px;",
     .pushButtonHoverRule = "background: #C1D2EE; border: 1px solid #316AC5;",
@@ -206,6 +212,7 @@ constexpr LookDesign kVisualStudio2008 = {
     .dockTitleRule = "background: " KT_VGRAD("#5E7DAD", "#3C5A8D") ";",
     .dockTitleText = "#FFFFFF",
     .dialogBackground = "#E9ECF4",
+    .dialogText = "#000000",
     .pushButtonRule = "background: " KT_VGRAD("#FFFFFF", "#DCE2EE")
                       "; color: #000000; border: 1px solid #6D7A96; border-radius: 2px;",
     .pushButtonHoverRule = "background: " KT_VGRAD("#FFFCF2", "#FFE9A8") "; border: 1px solid #E5C365;",
@@ -247,6 +254,7 @@ constexpr LookDesign kOffice2007Blue = {
     .dockTitleRule = "background: " KT_VGRAD("#E4EFFF", "#BBD8FF") "; border-bottom: 1px solid #6F9DD9;",
     .dockTitleText = "#15428B",
     .dialogBackground = "#D5E4F2",
+    .dialogText = "#15428B",
     .pushButtonRule = "background: " KT_VGRAD4("#F5F9FF", "#E4EEFB", "#D2E2F7", "#E4EFFD")
                       "; color: #15428B; border: 1px solid #8BA3C4; border-radius: 3px;",
     .pushButtonHoverRule = KT_2007_HOVER,
@@ -278,6 +286,7 @@ constexpr LookDesign kOffice2007Black = {
     .dockTitleRule = "background: " KT_VGRAD("#5F5F5F", "#3A3A3A") "; border-bottom: 1px solid #1E1E1E;",
     .dockTitleText = "#FFFFFF",
     .dialogBackground = "#D7D7D7",
+    .dialogText = "#000000",
     .pushButtonRule = "background: " KT_VGRAD4("#F7F7F7", "#E7E7E7", "#D3D3D3", "#E2E2E2")
                       "; color: #000000; border: 1px solid #6F6F6F; border-radius: 3px;",
     .pushButtonHoverRule = KT_2007_HOVER,
@@ -309,6 +318,7 @@ constexpr LookDesign kOffice2007Silver = {
     .dockTitleRule = "background: " KT_VGRAD("#F2F3F5", "#CDD1D9") "; border-bottom: 1px solid #A5ACB5;",
     .dockTitleText = "#4C535C",
     .dialogBackground = "#E4E7EC",
+    .dialogText = "#4C535C",
     .pushButtonRule = "background: " KT_VGRAD4("#FCFCFD", "#EEEFF2", "#DDE0E5", "#EAECEF")
                       "; color: #4C535C; border: 1px solid #A5ACB5; border-radius: 3px;",
     .pushButtonHoverRule = KT_2007_HOVER,
@@ -340,6 +350,7 @@ constexpr LookDesign kOffice2007Aqua = {
     .dockTitleRule = "background: " KT_VGRAD("#E3EDF3", "#AFC7D6") "; border-bottom: 1px solid #7896AA;",
     .dockTitleText = "#1E4258",
     .dialogBackground = "#D9E5EC",
+    .dialogText = "#1E4258",
     .pushButtonRule = "background: " KT_VGRAD4("#F6FAFC", "#E2ECF2", "#CCDDE7", "#DDE9F0")
                       "; color: #1E4258; border: 1px solid #7E98A8; border-radius: 3px;",
     .pushButtonHoverRule = KT_2007_HOVER,
@@ -378,6 +389,7 @@ constexpr LookDesign kWindows7 = {
                      "; border-bottom: 1px solid #9FB5D2;",
     .dockTitleText = "#1E395B",
     .dialogBackground = "#F0F0F0",
+    .dialogText = "#1E395B",
     .pushButtonRule = "background: " KT_VGRAD4("#F2F2F2", "#EBEBEB", "#DDDDDD", "#CFCFCF")
                       "; color: #000000; border: 1px solid #707070; border-radius: 3px;",
     .pushButtonHoverRule = "background: " KT_VGRAD4("#EAF6FD", "#D9F0FC", "#BEE6FD", "#A7D9F5")

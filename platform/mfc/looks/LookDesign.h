@@ -50,6 +50,7 @@ struct LookDesign {
 
     // Dialogs and their push buttons.
     const char* dialogBackground;
+    const char* dialogText;
     const char* pushButtonRule;
     const char* pushButtonHoverRule;
     const char* pushButtonPressedRule;

@@ -43,7 +43,8 @@ QString BuildLookStyleSheet(const LookDesign& d)
     rule("QDockWidget", l("color: ") + l(d.dockTitleText) + l(";"));
     rule("QDockWidget::title", l(d.dockTitleRule) + l(" padding: 3px 5px; text-align: left;"));
 
-    rule("QDialog", l("background: ") + l(d.dialogBackground) + l(";"));
+    rule("QDialog", l("background: ") + l(d.dialogBackground) + l("; color: ") + l(d.dialogText) + l(";"));
+    rule("QDialog QLabel", l("color: ") + l(d.dialogText) + l(";"));
     rule("QPushButton", l(d.pushButtonRule) + l(" padding: 4px 12px; min-width: 64px;"));
     rule("QPushButton:hover", l(d.pushButtonHoverRule));
     rule("QPushButton:pressed", l(d.pushButtonPressedRule));

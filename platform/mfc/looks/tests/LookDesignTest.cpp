@@ -41,7 +41,7 @@ TEST_P(LookDesignTest, PaletteColoursAreValid)
     const LookDesign& d = DesignOf(GetParam());
     for (const char* colour : {d.face, d.text, d.base, d.highlight, d.highlightText, d.light,
                                d.dark, d.shadow, d.frameBackground, d.menuSeparator,
-                               d.dockTitleText, d.dialogBackground}) {
+                               d.dockTitleText, d.dialogBackground, d.dialogText}) {
         EXPECT_TRUE(QColor(QLatin1String(colour)).isValid()) << colour;
     }
     EXPECT_TRUE(QStyleFactory::keys().contains(QLatin1String(d.baseStyle), Qt::CaseInsensitive))
