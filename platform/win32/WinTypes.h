@@ -7,6 +7,7 @@
 
 using BOOL = int;
 using BYTE = std::uint8_t;
+using UINT8 = std::uint8_t;
 using WORD = std::uint16_t;
 using DWORD = std::uint32_t;
 using UINT = unsigned int;
@@ -88,6 +89,11 @@ constexpr bool operator==(const GUID& a, const GUID& b)
             return false;
     return true;
 }
+
+// A loaded module of the program.
+struct HINSTANCE__;
+using HINSTANCE = HINSTANCE__*;
+using HMODULE = HINSTANCE;
 
 // A window of the platform layer; see Window.h.
 struct HWND__;

@@ -1,0 +1,111 @@
+// D3D11CreateDeviceAndSwapChain: the Vulkan core for the driver type, the
+// device with its immediate context and the swap chain on a layer window.
+
+#include "platform/d3d11/Device.h"
+#include "platform/d3d11/SwapChain.h"
+#include "platform/d3d11/d3d11.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The layer draws with shader model 4 and no more: level 10_0.
+constexpr D3D_FEATURE_LEVEL kLevel = D3D_FEATURE_LEVEL_10_0;
+
+bool ValidationWanted(UINT flags)
+{
+    if (flags & D3D11_CREATE_DEVICE_DEBUG)
+        return true;
+    const char* environment = std::getenv("KINETROPE_VALIDATION");
+    return environment && std::strcmp(environment, "1") == 0;
+}
+
+// The live layer window hWnd names, or null. The handle is only compared
+// with the application's widgets, never followed, until it is known.
+win32::LayerWindow* LiveWindow(HWND hWnd)
+{
+    if (!hWnd || !qApp)
+        return nullptr;
+    auto* widget = static_cast<QWidget*>(win32::LayerWindow::FromHandle(hWnd));
+    for (QWidget* candidate : QApplication::allWidgets())
+        if (candidate == widget)
+            return dynamic_cast<win32::LayerWindow*>(candidate);
+    return nullptr;
+}
+
+} // namespace
+
+HRESULT D3D11CreateDeviceAndSwapChain(IDXGIAdapter* pAdapter, D3D_DRIVER_TYPE DriverType, HMODULE Software,
+                                      UINT Flags, const D3D_FEATURE_LEVEL* pFeatureLevels, UINT FeatureLevels,
+                                      UINT SDKVersion, const DXGI_SWAP_CHAIN_DESC* pSwapChainDesc,
+                                      IDXGISwapChain** ppSwapChain, ID3D11Device** ppDevice,
+                                      D3D_FEATURE_LEVEL* pFeatureLevel, ID3D11DeviceContext** ppImmediateContext)
+{
+    if (ppSwapChain)
+        *ppSwapChain = nullptr;
+    if (ppDevice)
+        *ppDevice = nullptr;
+    if (ppImmediateContext)
+        *ppImmediateContext = nullptr;
+    if (pFeatureLevel)
+        *pFeatureLevel = static_cast<D3D_FEATURE_LEVEL>(0);
+
+    if (SDKVersion != D3D11_SDK_VERSION || pAdapter || Software || (pFeatureLevels == nullptr && FeatureLevels != 0))
+        return E_INVALIDARG;
+    d3d11::vk::Core::Adapter adapter;
+    switch (DriverType) {
+    case D3D_DRIVER_TYPE_WARP: adapter = d3d11::vk::Core::Adapter::Cpu; break;
+    case D3D_DRIVER_TYPE_HARDWARE: adapter = d3d11::vk::Core::Adapter::Gpu; break;
+    case D3D_DRIVER_TYPE_REFERENCE:
+    case D3D_DRIVER_TYPE_NULL: return DXGI_ERROR_UNSUPPORTED;
+    default: return E_INVALIDARG;
+    }
+    if (pFeatureLevels) {
+        bool offered = false;
+        for (UINT i = 0; i < FeatureLevels; ++i)
+            offered = offered || pFeatureLevels[i] == kLevel;
+        if (!offered)
+            return E_INVALIDARG;
+    }
+    win32::LayerWindow* window = nullptr;
+    if (ppSwapChain) {
+        if (!pSwapChainDesc)
+            return E_INVALIDARG;
+        window = LiveWindow(pSwapChainDesc->OutputWindow);
+        if (!window)
+            return DXGI_ERROR_INVALID_CALL;
+    }
+
+    std::shared_ptr<d3d11::vk::Core> core;
+    HRESULT result = d3d11::vk::Core::Create(adapter, ValidationWanted(Flags), core);
+    if (FAILED(result))
+        return result;
+    d3d11::Device* device = nullptr;
+    result = d3d11::Device::Create(core, &device);
+    if (FAILED(result))
+        return result;
+    d3d11::SwapChain* swapChain = nullptr;
+    if (ppSwapChain) {
+        result = d3d11::SwapChain::Create(core, *pSwapChainDesc, window, &swapChain);
+        if (FAILED(result)) {
+            device->Release();
+            return result;
+        }
+        *ppSwapChain = swapChain;
+    }
+    if (ppImmediateContext) {
+        device->AddRef();
+        *ppImmediateContext = device->ImmediateContext();
+    }
+    if (ppDevice)
+        *ppDevice = device;
+    else
+        device->Release();
+    if (pFeatureLevel)
+        *pFeatureLevel = kLevel;
+    return S_OK;
+}

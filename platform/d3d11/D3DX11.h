@@ -1,0 +1,34 @@
+#pragma once
+// The D3DX11 shader compiler call the program uses and the blob it returns.
+// The bytecode is SPIR-V for the platform's Vulkan device.
+
+#include "platform/d3d11/d3d11.h"
+
+// A block of bytes: compiled bytecode or the compiler's messages.
+struct ID3D10Blob : IUnknown {
+    virtual LPVOID GetBufferPointer() = 0;
+    virtual SIZE_T GetBufferSize() = 0;
+};
+using ID3DBlob = ID3D10Blob;
+using LPD3D10BLOB = ID3D10Blob*;
+
+struct D3D10_SHADER_MACRO {
+    LPCSTR Name;
+    LPCSTR Definition;
+};
+
+// Include handlers and thread pumps are not used: always null.
+struct ID3D10Include;
+using LPD3D10INCLUDE = ID3D10Include*;
+struct ID3DX11ThreadPump;
+
+
+// Compiles entry point pFunctionName of the HLSL file pSrcFile (relative to
+// the working directory) for pProfile (vs_4_0, gs_4_0 or ps_4_0). On success
+// *ppShader holds the bytecode. On failure the result is negative and
+// *ppErrorMsgs, if asked for, holds the messages with file and line; a
+// missing file gives 0x80070002. pHResult, if given, gets the result too.
+HRESULT D3DX11CompileFromFileW(LPCWSTR pSrcFile, const D3D10_SHADER_MACRO* pDefines, LPD3D10INCLUDE pInclude,
+                               LPCSTR pFunctionName, LPCSTR pProfile, UINT Flags1, UINT Flags2,
+                               ID3DX11ThreadPump* pPump, ID3D10Blob** ppShader, ID3D10Blob** ppErrorMsgs,
+                               HRESULT* pHResult);

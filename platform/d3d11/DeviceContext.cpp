@@ -1,0 +1,402 @@
+#include "platform/d3d11/DeviceContext.h"
+
+#include "platform/d3d11/Formats.h"
+#include "platform/d3d11/Rendering.h"
+#include "platform/d3d11/vk/Error.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace d3d11 {
+
+namespace {
+
+VkPrimitiveTopology VulkanTopology(D3D11_PRIMITIVE_TOPOLOGY topology)
+{
+    switch (topology) {
+    case D3D11_PRIMITIVE_TOPOLOGY_POINTLIST: return VK_PRIMITIVE_TOPOLOGY_POINT_LIST;
+    case D3D11_PRIMITIVE_TOPOLOGY_LINELIST: return VK_PRIMITIVE_TOPOLOGY_LINE_LIST;
+    case D3D11_PRIMITIVE_TOPOLOGY_LINESTRIP: return VK_PRIMITIVE_TOPOLOGY_LINE_STRIP;
+    case D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST: return VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
+    case D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP: return VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP;
+    default: return VK_PRIMITIVE_TOPOLOGY_MAX_ENUM;
+    }
+}
+
+// The layer's own object behind an interface pointer, or null for an object
+// that did not come from this layer.
+template <class T, class Interface>
+T* Implementation(Interface* object)
+{
+    return dynamic_cast<T*>(object);
+}
+
+} // namespace
+
+DeviceContext::DeviceContext(IUnknown& owner, std::shared_ptr<vk::Core> core)
+    : m_owner(owner), m_core(std::move(core))
+{
+    m_core->SetRenderingOwner(this);
+}
+
+DeviceContext::~DeviceContext()
+{
+    EndRendering();
+    m_core->SetRenderingOwner(nullptr);
+    ClearBindings();
+}
+
+HRESULT DeviceContext::QueryInterface(REFIID, void** ppvObject)
+{
+    if (ppvObject)
+        *ppvObject = nullptr;
+    return E_NOINTERFACE;
+}
+
+void DeviceContext::ClearBindings()
+{
+    m_renderTarget.Reset();
+    m_depthStencil.Reset();
+    m_inputLayout.Reset();
+    m_vertexShader.Reset();
+    m_geometryShader.Reset();
+    m_pixelShader.Reset();
+    for (auto& constant : m_geometryConstants)
+        constant.Reset();
+    for (auto& binding : m_vertexBuffers)
+        binding.buffer.Reset();
+    m_indexBuffer.Reset();
+}
+
+void DeviceContext::EndRendering()
+{
+    if (!m_rendering)
+        return;
+    m_rendering = false;
+    // The command buffer is open: a rendering is only ever begun in it.
+    d3d11::EndRendering(m_core->Commands(), m_renderTarget ? m_renderTarget->Texture() : nullptr);
+}
+
+void DeviceContext::OMSetRenderTargets(UINT NumViews, ID3D11RenderTargetView* const* ppRenderTargetViews,
+                                       ID3D11DepthStencilView* pDepthStencilView)
+{
+    auto* renderTarget =
+        NumViews > 0 && ppRenderTargetViews ? Implementation<RenderTargetView>(ppRenderTargetViews[0]) : nullptr;
+    auto* depthStencil = Implementation<DepthStencilView>(pDepthStencilView);
+    if (renderTarget == m_renderTarget.Get() && depthStencil == m_depthStencil.Get())
+        return;
+    try {
+        EndRendering();
+    } catch (...) {
+        m_rendering = false;
+    }
+    m_renderTarget.Reset(renderTarget);
+    m_depthStencil.Reset(depthStencil);
+}
+
+void DeviceContext::RSSetViewports(UINT NumViewports, const D3D11_VIEWPORT* pViewports)
+{
+    m_hasViewport = NumViewports > 0 && pViewports;
+    if (m_hasViewport)
+        m_viewport = pViewports[0];
+    m_recorded.viewport = false;
+}
+
+void DeviceContext::IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY Topology)
+{
+    m_topology = VulkanTopology(Topology);
+}
+
+void DeviceContext::IASetInputLayout(ID3D11InputLayout* pInputLayout)
+{
+    m_inputLayout.Reset(Implementation<InputLayout>(pInputLayout));
+}
+
+void DeviceContext::VSSetShader(ID3D11VertexShader* pVertexShader, ID3D11ClassInstance* const*, UINT)
+{
+    m_vertexShader.Reset(Implementation<VertexShader>(pVertexShader));
+}
+
+void DeviceContext::GSSetShader(ID3D11GeometryShader* pShader, ID3D11ClassInstance* const*, UINT)
+{
+    m_geometryShader.Reset(Implementation<GeometryShader>(pShader));
+}
+
+void DeviceContext::PSSetShader(ID3D11PixelShader* pPixelShader, ID3D11ClassInstance* const*, UINT)
+{
+    m_pixelShader.Reset(Implementation<PixelShader>(pPixelShader));
+}
+
+void DeviceContext::GSSetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D11Buffer* const* ppConstantBuffers)
+{
+    for (UINT i = 0; i < NumBuffers && StartSlot + i < m_geometryConstants.size(); ++i) {
+        auto* buffer = ppConstantBuffers ? Implementation<Buffer>(ppConstantBuffers[i]) : nullptr;
+        if (buffer && !(buffer->Desc().BindFlags & D3D11_BIND_CONSTANT_BUFFER))
+            buffer = nullptr;
+        m_geometryConstants[StartSlot + i].Reset(buffer);
+    }
+}
+
+void DeviceContext::IASetVertexBuffers(UINT StartSlot, UINT NumBuffers, ID3D11Buffer* const* ppVertexBuffers,
+                                       const UINT* pStrides, const UINT* pOffsets)
+{
+    for (UINT i = 0; i < NumBuffers && StartSlot + i < kVertexSlots; ++i) {
+        VertexBinding& binding = m_vertexBuffers[StartSlot + i];
+        auto* buffer = ppVertexBuffers ? Implementation<Buffer>(ppVertexBuffers[i]) : nullptr;
+        if (buffer && !(buffer->Desc().BindFlags & D3D11_BIND_VERTEX_BUFFER))
+            buffer = nullptr;
+        binding.buffer.Reset(buffer);
+        binding.stride = pStrides ? pStrides[i] : 0;
+        binding.offset = pOffsets ? pOffsets[i] : 0;
+    }
+}
+
+void DeviceContext::IASetIndexBuffer(ID3D11Buffer* pIndexBuffer, DXGI_FORMAT Format, UINT Offset)
+{
+    auto* buffer = Implementation<Buffer>(pIndexBuffer);
+    if (buffer && !(buffer->Desc().BindFlags & D3D11_BIND_INDEX_BUFFER))
+        buffer = nullptr;
+    m_indexBuffer.Reset(buffer);
+    m_indexType = Format == DXGI_FORMAT_R16_UINT ? VK_INDEX_TYPE_UINT16 : VK_INDEX_TYPE_MAX_ENUM;
+    m_indexOffset = Offset;
+}
+
+void DeviceContext::ClearRenderTargetView(ID3D11RenderTargetView* pRenderTargetView, const FLOAT ColorRGBA[4])
+{
+    auto* view = Implementation<RenderTargetView>(pRenderTargetView);
+    if (!view || !ColorRGBA)
+        return;
+    VkClearValue value{};
+    std::memcpy(value.color.float32, ColorRGBA, sizeof value.color.float32);
+    try {
+        if (m_rendering && view == m_renderTarget.Get()) {
+            const VkClearAttachment attachment{
+                .aspectMask = VK_IMAGE_ASPECT_COLOR_BIT, .colorAttachment = 0, .clearValue = value};
+            const VkClearRect rect{.rect = {{0, 0}, m_renderArea}, .baseArrayLayer = 0, .layerCount = 1};
+            vkCmdClearAttachments(m_core->Commands(), 1, &attachment, 1, &rect);
+        } else {
+            // Cheapest as the load of the texture's next rendering.
+            view->Texture()->SetPendingClear(value);
+        }
+    } catch (...) {
+        // A void call has no way to report; the device reports at Present.
+    }
+}
+
+void DeviceContext::ClearDepthStencilView(ID3D11DepthStencilView* pDepthStencilView, UINT ClearFlags, FLOAT Depth,
+                                          UINT8 Stencil)
+{
+    auto* view = Implementation<DepthStencilView>(pDepthStencilView);
+    if (!view || !(ClearFlags & (D3D11_CLEAR_DEPTH | D3D11_CLEAR_STENCIL)))
+        return;
+    // No state of this layer ever reads the stencil, so a depth clear clears
+    // it too: the picture is the same, and clearing both aspects together
+    // costs lavapipe far less than keeping one.
+    VkClearValue value{};
+    value.depthStencil = {Depth, Stencil};
+    try {
+        if (m_rendering && view == m_depthStencil.Get()) {
+            const VkClearAttachment attachment{
+                .aspectMask = VK_IMAGE_ASPECT_DEPTH_BIT | VK_IMAGE_ASPECT_STENCIL_BIT, .clearValue = value};
+            const VkClearRect rect{.rect = {{0, 0}, m_renderArea}, .baseArrayLayer = 0, .layerCount = 1};
+            vkCmdClearAttachments(m_core->Commands(), 1, &attachment, 1, &rect);
+        } else {
+            view->Texture()->SetPendingClear(value);
+        }
+    } catch (...) {
+    }
+}
+
+void DeviceContext::UpdateSubresource(ID3D11Resource* pDstResource, UINT DstSubresource, const D3D11_BOX* pDstBox,
+                                      const void* pSrcData, UINT, UINT)
+{
+    auto* buffer = Implementation<Buffer>(pDstResource);
+    if (!buffer || DstSubresource != 0 || !pSrcData || buffer->Desc().Usage != D3D11_USAGE_DEFAULT)
+        return;
+    const UINT size = buffer->Desc().ByteWidth;
+    if (pDstBox && (pDstBox->left >= pDstBox->right || pDstBox->right > size))
+        return;
+    try {
+        const std::byte* previous = buffer->Current().data;
+        const vk::UploadSlice fresh = buffer->Rename();
+        if (pDstBox) {
+            // The part outside the box keeps its contents.
+            std::memcpy(fresh.data, previous, size);
+            std::memcpy(fresh.data + pDstBox->left, pSrcData, pDstBox->right - pDstBox->left);
+        } else {
+            std::memcpy(fresh.data, pSrcData, size);
+        }
+    } catch (...) {
+    }
+}
+
+HRESULT DeviceContext::Map(ID3D11Resource* pResource, UINT Subresource, D3D11_MAP MapType, UINT,
+                           D3D11_MAPPED_SUBRESOURCE* pMappedResource)
+{
+    if (pMappedResource)
+        *pMappedResource = D3D11_MAPPED_SUBRESOURCE{};
+    auto* buffer = Implementation<Buffer>(pResource);
+    if (!buffer || Subresource != 0 || !pMappedResource || buffer->Desc().Usage != D3D11_USAGE_DYNAMIC)
+        return E_INVALIDARG;
+    if (MapType != D3D11_MAP_WRITE_DISCARD)
+        return E_INVALIDARG;
+    try {
+        const vk::UploadSlice fresh = buffer->Rename();
+        pMappedResource->pData = fresh.data;
+        pMappedResource->RowPitch = buffer->Desc().ByteWidth;
+        pMappedResource->DepthPitch = buffer->Desc().ByteWidth;
+        return S_OK;
+    } catch (...) {
+        return vk::ResultOfException();
+    }
+}
+
+void DeviceContext::Unmap(ID3D11Resource*, UINT)
+{
+    // The storage is coherent and was current from Map on: nothing to do.
+}
+
+bool DeviceContext::PrepareDraw(VkCommandBuffer& commands, bool indexed)
+{
+    Texture2D* color = m_renderTarget ? m_renderTarget->Texture() : nullptr;
+    Texture2D* depth = m_depthStencil ? m_depthStencil->Texture() : nullptr;
+    if (!m_vertexShader || !m_inputLayout || (!color && !depth) || m_topology == VK_PRIMITIVE_TOPOLOGY_MAX_ENUM)
+        return false;
+    if (!m_hasViewport || !(m_viewport.Width > 0.0f) || !(m_viewport.Height > 0.0f))
+        return false;
+    if (color && depth && (color->Samples() != depth->Samples()))
+        return false;
+    if (indexed && (!m_indexBuffer || m_indexType == VK_INDEX_TYPE_MAX_ENUM))
+        return false;
+
+    commands = m_core->Commands();
+    if (m_recorded.generation != m_core->Generation()) {
+        m_recorded = Recorded{};
+        m_recorded.generation = m_core->Generation();
+    }
+    if (!m_rendering) {
+        m_renderArea = BeginRendering(commands, color, depth);
+        m_rendering = true;
+    }
+
+    const vk::PipelineState state{
+        .vertex = m_vertexShader->Module(),
+        .geometry = m_geometryShader ? m_geometryShader->Module() : vk::StageModule{},
+        .pixel = m_pixelShader ? m_pixelShader->Module() : vk::StageModule{},
+        .input = m_inputLayout->Input(),
+        .topology = m_topology,
+        .colorFormat = color ? color->Format() : VK_FORMAT_UNDEFINED,
+        .depthFormat = depth ? depth->Format() : VK_FORMAT_UNDEFINED,
+        .samples = color ? color->Samples() : depth->Samples(),
+    };
+    const VkPipeline pipeline = m_core->Pipelines().Get(m_core->Device(), m_core->PipelineLayout(), state);
+    if (pipeline != m_recorded.pipeline) {
+        vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
+        m_recorded.pipeline = pipeline;
+    }
+    if (!m_recorded.viewport) {
+        // Direct3D's clip space has y up: a viewport of negative height,
+        // anchored at its bottom edge, flips it as Direct3D does.
+        const VkViewport viewport{
+            .x = m_viewport.TopLeftX,
+            .y = m_viewport.TopLeftY + m_viewport.Height,
+            .width = m_viewport.Width,
+            .height = -m_viewport.Height,
+            .minDepth = m_viewport.MinDepth,
+            .maxDepth = m_viewport.MaxDepth,
+        };
+        vkCmdSetViewport(commands, 0, 1, &viewport);
+        // Direct3D's default rasterizer state has no scissor test.
+        const VkRect2D scissor{{0, 0}, m_renderArea};
+        vkCmdSetScissor(commands, 0, 1, &scissor);
+        m_recorded.viewport = true;
+    }
+    BindVertexBuffers(commands);
+    if (indexed) {
+        const vk::UploadSlice& current = m_indexBuffer->Current();
+        const VkDeviceSize offset = current.offset + m_indexOffset;
+        if (current.buffer != m_recorded.indexBuffer || offset != m_recorded.indexOffset ||
+            m_indexType != m_recorded.indexType) {
+            vkCmdBindIndexBuffer(commands, current.buffer, offset, m_indexType);
+            m_recorded.indexBuffer = current.buffer;
+            m_recorded.indexOffset = offset;
+            m_recorded.indexType = m_indexType;
+        }
+    }
+    PushConstantBuffers(commands);
+    return true;
+}
+
+void DeviceContext::BindVertexBuffers(VkCommandBuffer commands)
+{
+    // Buffers are read where they are now: a Map or update since the last
+    // draw renamed them.
+    for (UINT slot = 0; slot < kVertexSlots; ++slot) {
+        const VertexBinding& binding = m_vertexBuffers[slot];
+        if (!binding.buffer)
+            continue;
+        const vk::UploadSlice& current = binding.buffer->Current();
+        const VkDeviceSize offset = current.offset + binding.offset;
+        if (current.buffer == m_recorded.vertexBuffers[slot] && offset == m_recorded.vertexOffsets[slot] &&
+            binding.stride == m_recorded.vertexStrides[slot])
+            continue;
+        const VkDeviceSize stride = binding.stride;
+        vkCmdBindVertexBuffers2(commands, slot, 1, &current.buffer, &offset, nullptr, &stride);
+        m_recorded.vertexBuffers[slot] = current.buffer;
+        m_recorded.vertexOffsets[slot] = offset;
+        m_recorded.vertexStrides[slot] = stride;
+    }
+}
+
+void DeviceContext::PushConstantBuffers(VkCommandBuffer commands)
+{
+    std::array<VkDescriptorBufferInfo, vk::kSlotsPerStage> infos{};
+    std::array<VkWriteDescriptorSet, vk::kSlotsPerStage> writes{};
+    std::uint32_t count = 0;
+    const std::uint32_t first = static_cast<std::uint32_t>(vk::Stage::Geometry) * vk::kSlotsPerStage;
+    for (std::uint32_t slot = 0; slot < vk::kSlotsPerStage; ++slot) {
+        const Ref<Buffer>& buffer = m_geometryConstants[slot];
+        if (!buffer || !m_geometryShader)
+            continue;
+        const std::uint32_t binding = first + slot;
+        const vk::UploadSlice& current = buffer->Current();
+        if (current.buffer == m_recorded.constants[binding] && current.offset == m_recorded.constantOffsets[binding])
+            continue;
+        infos[count] = VkDescriptorBufferInfo{current.buffer, current.offset, buffer->Desc().ByteWidth};
+        writes[count] = VkWriteDescriptorSet{
+            .sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET,
+            .dstBinding = binding,
+            .descriptorCount = 1,
+            .descriptorType = VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER,
+            .pBufferInfo = &infos[count],
+        };
+        m_recorded.constants[binding] = current.buffer;
+        m_recorded.constantOffsets[binding] = current.offset;
+        ++count;
+    }
+    if (count)
+        m_core->PushDescriptors()(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, m_core->PipelineLayout(), 0, count,
+                                  writes.data());
+}
+
+void DeviceContext::DrawIndexed(UINT IndexCount, UINT StartIndexLocation, INT BaseVertexLocation)
+{
+    try {
+        VkCommandBuffer commands = VK_NULL_HANDLE;
+        if (IndexCount && PrepareDraw(commands, true))
+            vkCmdDrawIndexed(commands, IndexCount, 1, StartIndexLocation, BaseVertexLocation, 0);
+    } catch (...) {
+    }
+}
+
+void DeviceContext::Draw(UINT VertexCount, UINT StartVertexLocation)
+{
+    try {
+        VkCommandBuffer commands = VK_NULL_HANDLE;
+        if (VertexCount && PrepareDraw(commands, false))
+            vkCmdDraw(commands, VertexCount, 1, StartVertexLocation, 0);
+    } catch (...) {
+    }
+}
+
+} // namespace d3d11

@@ -1,0 +1,109 @@
+#pragma once
+// The immediate context: keeps Direct3D's bindings and records the work into
+// the device's current command buffer, which the swap chain submits at
+// Present. A draw opens a rendering on the bound targets and keeps it open
+// until the targets change or someone records outside it.
+
+#include "platform/d3d11/Buffer.h"
+#include "platform/d3d11/InputLayout.h"
+#include "platform/d3d11/Shader.h"
+#include "platform/d3d11/View.h"
+
+#include <array>
+#include <memory>
+
+namespace d3d11 {
+
+class DeviceContext final : public ID3D11DeviceContext, private vk::RenderingOwner {
+public:
+    // owner is the device: the context shares its reference count.
+    DeviceContext(IUnknown& owner, std::shared_ptr<vk::Core> core);
+    ~DeviceContext() override;
+    DeviceContext(const DeviceContext&) = delete;
+    DeviceContext& operator=(const DeviceContext&) = delete;
+
+    HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
+    ULONG AddRef() override { return m_owner.AddRef(); }
+    ULONG Release() override { return m_owner.Release(); }
+
+    void OMSetRenderTargets(UINT NumViews, ID3D11RenderTargetView* const* ppRenderTargetViews,
+                            ID3D11DepthStencilView* pDepthStencilView) override;
+    void RSSetViewports(UINT NumViewports, const D3D11_VIEWPORT* pViewports) override;
+    void IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY Topology) override;
+    void IASetInputLayout(ID3D11InputLayout* pInputLayout) override;
+    void VSSetShader(ID3D11VertexShader* pVertexShader, ID3D11ClassInstance* const* ppClassInstances,
+                     UINT NumClassInstances) override;
+    void GSSetShader(ID3D11GeometryShader* pShader, ID3D11ClassInstance* const* ppClassInstances,
+                     UINT NumClassInstances) override;
+    void PSSetShader(ID3D11PixelShader* pPixelShader, ID3D11ClassInstance* const* ppClassInstances,
+                     UINT NumClassInstances) override;
+    void GSSetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D11Buffer* const* ppConstantBuffers) override;
+    void IASetVertexBuffers(UINT StartSlot, UINT NumBuffers, ID3D11Buffer* const* ppVertexBuffers,
+                            const UINT* pStrides, const UINT* pOffsets) override;
+    void IASetIndexBuffer(ID3D11Buffer* pIndexBuffer, DXGI_FORMAT Format, UINT Offset) override;
+    void ClearRenderTargetView(ID3D11RenderTargetView* pRenderTargetView, const FLOAT ColorRGBA[4]) override;
+    void ClearDepthStencilView(ID3D11DepthStencilView* pDepthStencilView, UINT ClearFlags, FLOAT Depth,
+                               UINT8 Stencil) override;
+    void UpdateSubresource(ID3D11Resource* pDstResource, UINT DstSubresource, const D3D11_BOX* pDstBox,
+                           const void* pSrcData, UINT SrcRowPitch, UINT SrcDepthPitch) override;
+    HRESULT Map(ID3D11Resource* pResource, UINT Subresource, D3D11_MAP MapType, UINT MapFlags,
+                D3D11_MAPPED_SUBRESOURCE* pMappedResource) override;
+    void Unmap(ID3D11Resource* pResource, UINT Subresource) override;
+    void DrawIndexed(UINT IndexCount, UINT StartIndexLocation, INT BaseVertexLocation) override;
+    void Draw(UINT VertexCount, UINT StartVertexLocation) override;
+
+private:
+    static constexpr UINT kVertexSlots = 16;
+
+    struct VertexBinding {
+        Ref<Buffer> buffer;
+        UINT stride = 0;
+        UINT offset = 0;
+    };
+    // What the command buffer has bound, to skip repeating it.
+    struct Recorded {
+        std::uint64_t generation = UINT64_MAX;
+        VkPipeline pipeline = VK_NULL_HANDLE;
+        bool viewport = false;
+        std::array<VkBuffer, kVertexSlots> vertexBuffers{};
+        std::array<VkDeviceSize, kVertexSlots> vertexOffsets{};
+        std::array<VkDeviceSize, kVertexSlots> vertexStrides{};
+        VkBuffer indexBuffer = VK_NULL_HANDLE;
+        VkDeviceSize indexOffset = 0;
+        VkIndexType indexType = VK_INDEX_TYPE_UINT16;
+        std::array<VkBuffer, vk::kSlotsPerStage * vk::kStageCount> constants{};
+        std::array<VkDeviceSize, vk::kSlotsPerStage * vk::kStageCount> constantOffsets{};
+    };
+
+    void EndRendering() override;
+    // Records everything a draw needs; false when nothing can be drawn.
+    bool PrepareDraw(VkCommandBuffer& commands, bool indexed);
+    void BindVertexBuffers(VkCommandBuffer commands);
+    void PushConstantBuffers(VkCommandBuffer commands);
+    void ClearBindings();
+
+    IUnknown& m_owner;
+    std::shared_ptr<vk::Core> m_core;
+    LiveObject m_live;
+
+    Ref<RenderTargetView> m_renderTarget;
+    Ref<DepthStencilView> m_depthStencil;
+    D3D11_VIEWPORT m_viewport{};
+    bool m_hasViewport = false;
+    VkPrimitiveTopology m_topology = VK_PRIMITIVE_TOPOLOGY_MAX_ENUM;
+    Ref<InputLayout> m_inputLayout;
+    Ref<VertexShader> m_vertexShader;
+    Ref<GeometryShader> m_geometryShader;
+    Ref<PixelShader> m_pixelShader;
+    std::array<Ref<Buffer>, vk::kSlotsPerStage> m_geometryConstants;
+    std::array<VertexBinding, kVertexSlots> m_vertexBuffers;
+    Ref<Buffer> m_indexBuffer;
+    VkIndexType m_indexType = VK_INDEX_TYPE_UINT16;
+    UINT m_indexOffset = 0;
+
+    bool m_rendering = false;
+    VkExtent2D m_renderArea{};
+    Recorded m_recorded;
+};
+
+} // namespace d3d11

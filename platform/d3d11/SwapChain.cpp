@@ -1,0 +1,188 @@
+#include "platform/d3d11/SwapChain.h"
+
+#include "platform/d3d11/Rendering.h"
+#include "platform/d3d11/vk/Error.h"
+
+#include <algorithm>
+#include <new>
+
+namespace d3d11 {
+
+namespace {
+
+// A zero size means the window's client size, and never less than a pixel.
+void FillSize(DXGI_MODE_DESC& mode, win32::LayerWindow* window)
+{
+    const QSize client = window ? window->ClientSize() : QSize(1, 1);
+    if (mode.Width == 0)
+        mode.Width = static_cast<UINT>(std::max(client.width(), 1));
+    if (mode.Height == 0)
+        mode.Height = static_cast<UINT>(std::max(client.height(), 1));
+}
+
+} // namespace
+
+HRESULT SwapChain::Create(const std::shared_ptr<vk::Core>& core, const DXGI_SWAP_CHAIN_DESC& desc,
+                          win32::LayerWindow* window, SwapChain** swapChain)
+{
+    const UINT samples = desc.SampleDesc.Count;
+    if (desc.BufferDesc.Format != DXGI_FORMAT_R8G8B8A8_UNORM || desc.BufferCount < 1 || samples == 0 ||
+        (samples & (samples - 1)) || !(core->SampleCounts() & samples) || desc.SampleDesc.Quality != 0)
+        return DXGI_ERROR_INVALID_CALL;
+    SwapChain* created = new (std::nothrow) SwapChain(core, desc, window);
+    if (!created)
+        return E_OUTOFMEMORY;
+    FillSize(created->m_desc.BufferDesc, window);
+    try {
+        created->CreateBuffers();
+    } catch (...) {
+        created->Release();
+        return vk::ResultOfException();
+    }
+    *swapChain = created;
+    return S_OK;
+}
+
+SwapChain::~SwapChain()
+{
+    ReleaseReadback();
+}
+
+void SwapChain::ReleaseReadback()
+{
+    if (m_readback)
+        m_core->Destroy(vk::Garbage{.buffer = m_readback, .memory = m_readbackMemory});
+    m_readback = VK_NULL_HANDLE;
+    m_readbackMemory = VK_NULL_HANDLE;
+    m_pixels = nullptr;
+}
+
+void SwapChain::CreateBuffers()
+{
+    const UINT width = m_desc.BufferDesc.Width;
+    const UINT height = m_desc.BufferDesc.Height;
+    D3D11_TEXTURE2D_DESC desc{
+        .Width = width,
+        .Height = height,
+        .MipLevels = 1,
+        .ArraySize = 1,
+        .Format = m_desc.BufferDesc.Format,
+        .SampleDesc = m_desc.SampleDesc,
+        .Usage = D3D11_USAGE_DEFAULT,
+        .BindFlags = D3D11_BIND_RENDER_TARGET,
+        .CPUAccessFlags = 0,
+        .MiscFlags = 0,
+    };
+    Ref<Texture2D> backBuffer;
+    Texture2D* created = nullptr;
+    if (FAILED(Texture2D::Create(m_core, desc, &created)))
+        throw vk::VulkanError(VK_ERROR_OUT_OF_DEVICE_MEMORY, "back buffer");
+    backBuffer.Reset(created);
+    created->Release();
+    if (m_desc.SampleDesc.Count > 1) {
+        desc.SampleDesc = {1, 0};
+        if (FAILED(Texture2D::Create(m_core, desc, &created)))
+            throw vk::VulkanError(VK_ERROR_OUT_OF_DEVICE_MEMORY, "resolve image");
+        backBuffer->SetResolveTarget(created);
+        created->Release();
+    }
+    VkBuffer readback = VK_NULL_HANDLE;
+    VkDeviceMemory readbackMemory = VK_NULL_HANDLE;
+    void* mapped = nullptr;
+    m_core->CreateHostBuffer(VkDeviceSize{width} * height * 4, VK_BUFFER_USAGE_TRANSFER_DST_BIT, readback,
+                             readbackMemory, &mapped);
+
+    m_backBuffer.Reset(backBuffer.Get());
+    ReleaseReadback();
+    m_readback = readback;
+    m_readbackMemory = readbackMemory;
+    m_pixels = static_cast<const std::byte*>(mapped);
+}
+
+HRESULT SwapChain::Present(UINT, UINT)
+{
+    if (!m_window)
+        return DXGI_ERROR_INVALID_CALL;
+    try {
+        m_core->EndRendering();
+        VkCommandBuffer commands = m_core->Commands();
+        Texture2D* backBuffer = m_backBuffer.Get();
+        Texture2D* resolved = backBuffer->ResolveTarget() ? backBuffer->ResolveTarget() : backBuffer;
+        if (backBuffer != resolved && (!backBuffer->Resolved() || backBuffer->HasPendingClear())) {
+            // Nothing resolved the last contents yet (a clear with no draw
+            // after it): an empty rendering applies the clear and resolves.
+            BeginRendering(commands, backBuffer, nullptr);
+            EndRendering(commands, backBuffer);
+        } else if (backBuffer == resolved && backBuffer->HasPendingClear()) {
+            BeginRendering(commands, backBuffer, nullptr);
+            EndRendering(commands, backBuffer);
+        }
+        resolved->Transition(commands, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
+        const VkBufferImageCopy region{
+            .bufferOffset = 0,
+            .imageSubresource = {.aspectMask = VK_IMAGE_ASPECT_COLOR_BIT, .layerCount = 1},
+            .imageExtent = {m_desc.BufferDesc.Width, m_desc.BufferDesc.Height, 1},
+        };
+        vkCmdCopyImageToBuffer(commands, resolved->Image(), VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, m_readback, 1,
+                               &region);
+        const VkMemoryBarrier2 toHost{
+            .sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER_2,
+            .srcStageMask = VK_PIPELINE_STAGE_2_COPY_BIT,
+            .srcAccessMask = VK_ACCESS_2_TRANSFER_WRITE_BIT,
+            .dstStageMask = VK_PIPELINE_STAGE_2_HOST_BIT,
+            .dstAccessMask = VK_ACCESS_2_HOST_READ_BIT,
+        };
+        const VkDependencyInfo dependency{
+            .sType = VK_STRUCTURE_TYPE_DEPENDENCY_INFO,
+            .memoryBarrierCount = 1,
+            .pMemoryBarriers = &toHost,
+        };
+        vkCmdPipelineBarrier2(commands, &dependency);
+        m_core->Submit();
+        // The window needs the pixels now; the display is never waited for.
+        m_core->WaitForSubmitted();
+        m_window->ShowFrame(m_pixels, static_cast<int>(m_desc.BufferDesc.Width),
+                            static_cast<int>(m_desc.BufferDesc.Height),
+                            static_cast<qsizetype>(m_desc.BufferDesc.Width) * 4);
+        return S_OK;
+    } catch (...) {
+        return vk::ResultOfException();
+    }
+}
+
+HRESULT SwapChain::GetBuffer(UINT Buffer, REFIID riid, void** ppSurface)
+{
+    if (!ppSurface)
+        return E_INVALIDARG;
+    *ppSurface = nullptr;
+    if (Buffer != 0)
+        return DXGI_ERROR_INVALID_CALL;
+    return m_backBuffer->QueryInterface(riid, ppSurface);
+}
+
+HRESULT SwapChain::ResizeBuffers(UINT BufferCount, UINT Width, UINT Height, DXGI_FORMAT NewFormat,
+                                 UINT SwapChainFlags)
+{
+    // As on Windows: the buffers can only change when nothing but the swap
+    // chain still refers to them (no view, no binding, no GetBuffer reference).
+    if (m_backBuffer->References() > 1)
+        return DXGI_ERROR_INVALID_CALL;
+    if (NewFormat != DXGI_FORMAT_UNKNOWN && NewFormat != DXGI_FORMAT_R8G8B8A8_UNORM)
+        return DXGI_ERROR_INVALID_CALL;
+    const DXGI_SWAP_CHAIN_DESC previous = m_desc;
+    if (BufferCount != 0)
+        m_desc.BufferCount = BufferCount;
+    m_desc.BufferDesc.Width = Width;
+    m_desc.BufferDesc.Height = Height;
+    m_desc.Flags = SwapChainFlags;
+    FillSize(m_desc.BufferDesc, m_window.data());
+    try {
+        CreateBuffers();
+    } catch (...) {
+        m_desc = previous;
+        return vk::ResultOfException();
+    }
+    return S_OK;
+}
+
+} // namespace d3d11

@@ -1,0 +1,68 @@
+#pragma once
+// A Direct3D 2D texture: one Vulkan image with one view. A render target
+// keeps the clear it is waiting for (applied when it is next rendered to)
+// and, for a swap chain's back buffer, the single-sample image it resolves to.
+
+#include "platform/d3d11/ComObject.h"
+#include "platform/d3d11/vk/Core.h"
+
+#include <memory>
+
+namespace d3d11 {
+
+class Texture2D final : public ComObject<ID3D11Texture2D> {
+public:
+    static HRESULT Create(const std::shared_ptr<vk::Core>& core, const D3D11_TEXTURE2D_DESC& desc,
+                          Texture2D** texture);
+
+    HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
+    void GetDesc(D3D11_TEXTURE2D_DESC* pDesc) override;
+    const D3D11_TEXTURE2D_DESC& Desc() const { return m_desc; }
+
+    VkImage Image() const { return m_image; }
+    VkImageView View() const { return m_view; }
+    VkFormat Format() const { return m_format; }
+    VkImageAspectFlags Aspects() const { return m_aspects; }
+    VkSampleCountFlagBits Samples() const { return static_cast<VkSampleCountFlagBits>(m_desc.SampleDesc.Count); }
+    VkExtent2D Extent() const { return {m_desc.Width, m_desc.Height}; }
+
+    // Records a barrier that moves the image to layout after everything
+    // recorded before it; discard drops the contents.
+    void Transition(VkCommandBuffer commands, VkImageLayout layout, bool discard = false);
+    VkImageLayout Layout() const { return m_layout; }
+
+    // The clear the texture waits for: applied as the load of its next
+    // rendering, replacing the contents.
+    void SetPendingClear(const VkClearValue& value);
+    bool TakePendingClear(VkClearValue& value);
+    bool HasPendingClear() const { return m_pendingClear; }
+
+    // The image a rendering of this texture resolves to (a back buffer's), or null.
+    void SetResolveTarget(Texture2D* target) { m_resolveTarget.Reset(target); }
+    Texture2D* ResolveTarget() const { return m_resolveTarget.Get(); }
+    // Whether the resolve target holds the current contents.
+    bool Resolved() const { return m_resolved; }
+    void SetResolved(bool resolved) { m_resolved = resolved; }
+
+private:
+    Texture2D(std::shared_ptr<vk::Core> core, const D3D11_TEXTURE2D_DESC& desc)
+        : m_core(std::move(core)), m_desc(desc)
+    {
+    }
+    ~Texture2D() override;
+
+    std::shared_ptr<vk::Core> m_core;
+    D3D11_TEXTURE2D_DESC m_desc;
+    VkFormat m_format = VK_FORMAT_UNDEFINED;
+    VkImageAspectFlags m_aspects = 0;
+    VkImage m_image = VK_NULL_HANDLE;
+    VkDeviceMemory m_memory = VK_NULL_HANDLE;
+    VkImageView m_view = VK_NULL_HANDLE;
+    VkImageLayout m_layout = VK_IMAGE_LAYOUT_UNDEFINED;
+    VkClearValue m_clear{};
+    bool m_pendingClear = false;
+    bool m_resolved = false;
+    Ref<Texture2D> m_resolveTarget;
+};
+
+} // namespace d3d11

@@ -1,0 +1,153 @@
+#include "platform/d3d11/vk/PipelineCache.h"
+
+#include "platform/d3d11/vk/Error.h"
+
+#include <algorithm>
+#include <array>
+
+namespace d3d11::vk {
+
+VkPipeline PipelineCache::Get(VkDevice device, VkPipelineLayout layout, const PipelineState& state)
+{
+    const Key key{state.vertex.serial, state.geometry.serial, state.pixel.serial, state.input.serial,
+                  state.topology,      state.colorFormat,     state.depthFormat, state.samples};
+    for (const Entry& entry : m_entries)
+        if (entry.key == key)
+            return entry.pipeline;
+    const VkPipeline pipeline = Build(device, layout, state);
+    try {
+        m_entries.push_back(Entry{key, pipeline});
+    } catch (...) {
+        vkDestroyPipeline(device, pipeline, nullptr);
+        throw;
+    }
+    return pipeline;
+}
+
+void PipelineCache::Forget(std::uint64_t serial, std::vector<VkPipeline>& removed)
+{
+    auto uses = [serial](const Entry& entry) {
+        return entry.key.vertex == serial || entry.key.geometry == serial || entry.key.pixel == serial ||
+               entry.key.input == serial;
+    };
+    for (const Entry& entry : m_entries)
+        if (uses(entry))
+            removed.push_back(entry.pipeline);
+    std::erase_if(m_entries, uses);
+}
+
+void PipelineCache::Destroy(VkDevice device)
+{
+    for (const Entry& entry : m_entries)
+        vkDestroyPipeline(device, entry.pipeline, nullptr);
+    m_entries.clear();
+}
+
+VkPipeline PipelineCache::Build(VkDevice device, VkPipelineLayout layout, const PipelineState& state)
+{
+    std::array<VkPipelineShaderStageCreateInfo, 3> stages{};
+    std::uint32_t stageCount = 0;
+    auto addStage = [&](const StageModule& module, VkShaderStageFlagBits stage) {
+        if (!module.module)
+            return;
+        stages[stageCount++] = VkPipelineShaderStageCreateInfo{
+            .sType = VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO,
+            .stage = stage,
+            .module = module.module,
+            .pName = module.entryPoint,
+        };
+    };
+    addStage(state.vertex, VK_SHADER_STAGE_VERTEX_BIT);
+    addStage(state.geometry, VK_SHADER_STAGE_GEOMETRY_BIT);
+    addStage(state.pixel, VK_SHADER_STAGE_FRAGMENT_BIT);
+
+    const VkPipelineVertexInputStateCreateInfo vertexInput{
+        .sType = VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO,
+        .vertexBindingDescriptionCount = state.input.bindingCount,
+        .pVertexBindingDescriptions = state.input.bindings,
+        .vertexAttributeDescriptionCount = state.input.attributeCount,
+        .pVertexAttributeDescriptions = state.input.attributes,
+    };
+    // Direct3D cuts strips at the all-ones index; lists have no cut.
+    const bool strip = state.topology == VK_PRIMITIVE_TOPOLOGY_LINE_STRIP ||
+                       state.topology == VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP;
+    const VkPipelineInputAssemblyStateCreateInfo inputAssembly{
+        .sType = VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO,
+        .topology = state.topology,
+        .primitiveRestartEnable = strip ? VK_TRUE : VK_FALSE,
+    };
+    const VkPipelineViewportStateCreateInfo viewport{
+        .sType = VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO,
+        .viewportCount = 1,
+        .scissorCount = 1,
+    };
+    // Direct3D's default rasterizer state: solid, back faces culled, front
+    // faces clockwise on screen. The viewport's negative height keeps
+    // Vulkan's clockwise meaning the same as Direct3D's.
+    const VkPipelineRasterizationStateCreateInfo rasterization{
+        .sType = VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO,
+        .polygonMode = VK_POLYGON_MODE_FILL,
+        .cullMode = VK_CULL_MODE_BACK_BIT,
+        .frontFace = VK_FRONT_FACE_CLOCKWISE,
+        .lineWidth = 1.0f,
+    };
+    const VkPipelineMultisampleStateCreateInfo multisample{
+        .sType = VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO,
+        .rasterizationSamples = state.samples,
+    };
+    // Direct3D's default depth-stencil state: test less, write, no stencil.
+    const bool depth = state.depthFormat != VK_FORMAT_UNDEFINED;
+    const VkPipelineDepthStencilStateCreateInfo depthStencil{
+        .sType = VK_STRUCTURE_TYPE_PIPELINE_DEPTH_STENCIL_STATE_CREATE_INFO,
+        .depthTestEnable = depth ? VK_TRUE : VK_FALSE,
+        .depthWriteEnable = depth ? VK_TRUE : VK_FALSE,
+        .depthCompareOp = VK_COMPARE_OP_LESS,
+    };
+    const VkPipelineColorBlendAttachmentState attachment{
+        .blendEnable = VK_FALSE,
+        .colorWriteMask = VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT | VK_COLOR_COMPONENT_B_BIT |
+                          VK_COLOR_COMPONENT_A_BIT,
+    };
+    const bool color = state.colorFormat != VK_FORMAT_UNDEFINED;
+    const VkPipelineColorBlendStateCreateInfo blend{
+        .sType = VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO,
+        .attachmentCount = color ? 1u : 0u,
+        .pAttachments = &attachment,
+    };
+    const std::array<VkDynamicState, 3> dynamicStates{VK_DYNAMIC_STATE_VIEWPORT, VK_DYNAMIC_STATE_SCISSOR,
+                                                      VK_DYNAMIC_STATE_VERTEX_INPUT_BINDING_STRIDE};
+    const VkPipelineDynamicStateCreateInfo dynamic{
+        .sType = VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO,
+        .dynamicStateCount = static_cast<std::uint32_t>(dynamicStates.size()),
+        .pDynamicStates = dynamicStates.data(),
+    };
+    const bool stencil = state.depthFormat == VK_FORMAT_D24_UNORM_S8_UINT;
+    const VkPipelineRenderingCreateInfo rendering{
+        .sType = VK_STRUCTURE_TYPE_PIPELINE_RENDERING_CREATE_INFO,
+        .colorAttachmentCount = color ? 1u : 0u,
+        .pColorAttachmentFormats = &state.colorFormat,
+        .depthAttachmentFormat = state.depthFormat,
+        .stencilAttachmentFormat = stencil ? state.depthFormat : VK_FORMAT_UNDEFINED,
+    };
+    const VkGraphicsPipelineCreateInfo info{
+        .sType = VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO,
+        .pNext = &rendering,
+        .stageCount = stageCount,
+        .pStages = stages.data(),
+        .pVertexInputState = &vertexInput,
+        .pInputAssemblyState = &inputAssembly,
+        .pViewportState = &viewport,
+        .pRasterizationState = &rasterization,
+        .pMultisampleState = &multisample,
+        .pDepthStencilState = &depthStencil,
+        .pColorBlendState = &blend,
+        .pDynamicState = &dynamic,
+        .layout = layout,
+    };
+    VkPipeline pipeline = VK_NULL_HANDLE;
+    Check(vkCreateGraphicsPipelines(device, VK_NULL_HANDLE, 1, &info, nullptr, &pipeline),
+          "vkCreateGraphicsPipelines");
+    return pipeline;
+}
+
+} // namespace d3d11::vk
