@@ -88,12 +88,11 @@ protected:
 LookSampleWindow* LookPixels::s_window = nullptr;
 std::map<Look, BarPixels> LookPixels::s_pixels;
 
-// A difference of 6 levels on average over a whole bar is far beyond
-// anti-aliasing noise (identical looks give 0) and is plainly visible.
-constexpr double kDistinctBars = 6.0;
-// Each single bar must still differ, though two looks may share the tone of one
-// bar more closely than the three together.
-constexpr double kDistinctBar = 2.0;
+// Identical looks give 0 and anti-aliasing noise stays far below 1. A mean of
+// 5 levels over a whole bar is a plainly visible change of tone; the three bars
+// together must differ by more, so two looks cannot pass on one bar alone.
+constexpr double kDistinctBar = 5.0;
+constexpr double kDistinctBars = 8.0;
 
 TEST_F(LookPixels, BarsOfEveryLookDifferFromEveryOtherLook)
 {
