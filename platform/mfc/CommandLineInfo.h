@@ -11,6 +11,6 @@ public:
 
     virtual ~CCommandLineInfo() = default;
 
-    // Takes one argument; flags (starting with '-' or '/') are ignored.
+    // Takes one argument; flags (arguments starting with '-') are ignored.
     virtual void ParseParam(LPCTSTR pszParam, BOOL bFlag, BOOL bLast);
 };

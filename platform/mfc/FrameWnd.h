@@ -45,6 +45,9 @@ public:
     virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
 
     void EnableDocking(DWORD dwDockStyle);
+    // Places the bars and the view; a view of a frame not yet shown hears
+    // its size at once.
+    void RecalcLayout();
 
     // The prompt of a command: the first line of its string.
     virtual void GetMessageString(UINT nID, CString& rMessage) const;
@@ -68,8 +71,9 @@ public:
     // Platform: the one action of a command, shared by its menu item and
     // toolbar buttons; created on first use.
     QAction* GetCommandAction(UINT nID);
-    // Platform: the status bar's message pane took the given text.
-    const CString& GetMessagePaneText() const { return m_strMessage; }
+
+    // Platform: the window-system side of the frame; null before OnCreate.
+    mfc::FrameHost* GetHost() const { return m_pHost.get(); }
 
 protected:
     // Creates the view that pContext names as the frame's client.
@@ -88,11 +92,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    friend class mfc::FrameHost;
-    friend class CMFCStatusBar;
-
     std::unique_ptr<mfc::FrameHost> m_pHost;
     CView* m_pActiveView = nullptr;
     CString m_strTitle;
-    CString m_strMessage;
 };

@@ -38,6 +38,7 @@ public:
     BOOL InitUserToolbars(LPCTSTR lpszRegEntry, UINT uiUserToolbarFirst, UINT uiUserToolbarLast);
 
     BOOL IsPaneMenuEnabled() const { return m_bPaneMenu; }
+    DWORD GetAutoHideStyle() const { return m_dwAutoHideStyle; }
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
@@ -54,6 +55,7 @@ private:
     UINT m_uiViewToolbarsMenuEntryID = 0;
     UINT m_uiUserToolbarFirst = 0;
     UINT m_uiUserToolbarLast = 0;
+    DWORD m_dwAutoHideStyle = 0;
 };
 
 // The registered message by which the customisation asks the frame for a new

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+class QLabel;
 class QStatusBar;
 
 class CMFCStatusBar : public CBasePane {
@@ -35,5 +36,6 @@ private:
     using CWnd::Create;
 
     QStatusBar* m_pStatusBar = nullptr;
+    QLabel* m_pMessagePane = nullptr;
     std::vector<UINT> m_ids;
 };

@@ -92,9 +92,16 @@ private:
         WPARAM wParam = 0;
         LPARAM lParam = 0;
     };
+    // One per WindowProc on the stack: tells it whether a handler deleted
+    // the window object (frames and views delete themselves).
+    struct DispatchGuard {
+        bool deleted = false;
+        DispatchGuard* outer = nullptr;
+    };
 
     CWnd* m_pParentWnd = nullptr;
     UINT m_nID = 0;
     std::vector<CWnd*> m_children;
     CurrentMessage m_current;
+    DispatchGuard* m_pGuard = nullptr;
 };

@@ -1,5 +1,8 @@
 #include "platform/win32/LayerWindow.h"
 
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -15,7 +18,10 @@ LayerWindow::LayerWindow(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_NoSystemBackground);
 }
 
-LayerWindow::~LayerWindow() = default;
+LayerWindow::~LayerWindow()
+{
+    ForgetWindowMessages(Handle());
+}
 
 LRESULT LayerWindow::Send(UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -63,6 +69,74 @@ void LayerWindow::resizeEvent(QResizeEvent*)
                       : window()->isMaximized() ? SIZE_MAXIMIZED
                                                 : SIZE_RESTORED;
     Send(WM_SIZE, type, MAKELPARAM(static_cast<WORD>(size.width()), static_cast<WORD>(size.height())));
+}
+
+namespace {
+
+constexpr WPARAM MK_LBUTTON = 0x0001;
+constexpr WPARAM MK_RBUTTON = 0x0002;
+constexpr WPARAM MK_SHIFT = 0x0004;
+constexpr WPARAM MK_CONTROL = 0x0008;
+constexpr WPARAM MK_MBUTTON = 0x0010;
+
+WPARAM KeyFlags(const QMouseEvent* event)
+{
+    WPARAM flags = 0;
+    const Qt::MouseButtons buttons = event->buttons();
+    if (buttons & Qt::LeftButton)
+        flags |= MK_LBUTTON;
+    if (buttons & Qt::RightButton)
+        flags |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton)
+        flags |= MK_MBUTTON;
+    if (event->modifiers() & Qt::ShiftModifier)
+        flags |= MK_SHIFT;
+    if (event->modifiers() & Qt::ControlModifier)
+        flags |= MK_CONTROL;
+    return flags;
+}
+
+LPARAM PackPoint(QPointF logical, qreal ratio)
+{
+    const auto x = static_cast<short>(std::lround(logical.x() * ratio));
+    const auto y = static_cast<short>(std::lround(logical.y() * ratio));
+    return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
+}
+
+} // namespace
+
+void LayerWindow::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::RightButton)
+        return QWidget::mousePressEvent(event);
+    Send(WM_RBUTTONDOWN, KeyFlags(event), PackPoint(event->position(), devicePixelRatioF()));
+}
+
+void LayerWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::RightButton)
+        return QWidget::mouseReleaseEvent(event);
+    Send(WM_RBUTTONUP, KeyFlags(event), PackPoint(event->position(), devicePixelRatioF()));
+}
+
+void LayerWindow::contextMenuEvent(QContextMenuEvent* event)
+{
+    // A click's menu is the procedure's answer to WM_RBUTTONUP; taking the
+    // event keeps a parent from showing a menu of its own as well.
+    event->accept();
+    if (event->reason() == QContextMenuEvent::Mouse)
+        return;
+    Send(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Handle()),
+         PackPoint(event->globalPos(), devicePixelRatioF()));
+}
+
+void LayerWindow::closeEvent(QCloseEvent* event)
+{
+    if (!m_procedure)
+        return QWidget::closeEvent(event);
+    // The procedure decides: its default processing destroys the window.
+    event->ignore();
+    Send(WM_CLOSE, 0, 0);
 }
 
 } // namespace win32

@@ -1,6 +1,10 @@
 #pragma once
 // The window behind an HWND: a Qt widget that turns its events into window
 // messages for its procedure, and shows the frames a swap chain presents.
+// Messages: WM_SIZE, WM_ERASEBKGND and WM_PAINT, WM_RBUTTONDOWN and
+// WM_RBUTTONUP (client coordinates), WM_CONTEXTMENU for the keyboard's menu
+// key (screen coordinates; a mouse click's menu comes from the default
+// processing of WM_RBUTTONUP), WM_CLOSE; all positions in device pixels.
 // Platform-internal: only code under platform/ includes this header.
 
 #include "platform/win32/Window.h"
@@ -22,6 +26,7 @@ public:
 
     // Messages go to procedure from now on; null drops them.
     void SetProcedure(WindowProcedure* procedure) { m_procedure = procedure; }
+    WindowProcedure* Procedure() const { return m_procedure; }
     LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam);
 
     // The client size in device pixels.
@@ -38,11 +43,18 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     WindowProcedure* m_procedure = nullptr;
     QImage m_frame;
     bool m_inPaint = false;
 };
+
+// Drops the queued messages of a window that is going away.
+void ForgetWindowMessages(HWND hWnd);
 
 } // namespace win32

@@ -1,0 +1,52 @@
+#include "platform/mfc/BasePane.h"
+
+#include "platform/mfc/FrameWnd.h"
+
+#include <QMainWindow>
+#include <QToolBar>
+
+IMPLEMENT_DYNAMIC(CBasePane, CWnd)
+
+CBasePane::~CBasePane() = default;
+
+void CBasePane::Attach(CFrameWnd* pFrame, QWidget* pWidget, DWORD dwStyle, UINT nID)
+{
+    m_pFrame = pFrame;
+    m_pWidget = pWidget;
+    m_dwStyle = dwStyle;
+    pWidget->setProperty("paneID", nID);
+}
+
+void CBasePane::EnableDocking(DWORD dwDockStyle)
+{
+    m_dwDockStyle = dwDockStyle & CBRS_ALIGN_ANY;
+    auto* bar = qobject_cast<QToolBar*>(m_pWidget);
+    if (!bar)
+        return;
+    Qt::ToolBarAreas areas;
+    if (dwDockStyle & CBRS_ALIGN_TOP)
+        areas |= Qt::TopToolBarArea;
+    if (dwDockStyle & CBRS_ALIGN_BOTTOM)
+        areas |= Qt::BottomToolBarArea;
+    if (dwDockStyle & CBRS_ALIGN_LEFT)
+        areas |= Qt::LeftToolBarArea;
+    if (dwDockStyle & CBRS_ALIGN_RIGHT)
+        areas |= Qt::RightToolBarArea;
+    bar->setAllowedAreas(areas);
+    bar->setMovable(areas != Qt::NoToolBarArea);
+    bar->setFloatable(true);
+}
+
+BOOL CBasePane::IsVisible() const
+{
+    if (!m_pWidget)
+        return FALSE;
+    QWidget* window = m_pFrame ? m_pFrame->GetMainWindow() : nullptr;
+    return (window ? m_pWidget->isVisibleTo(window) : m_pWidget->isVisible()) ? TRUE : FALSE;
+}
+
+void CBasePane::ShowPane(BOOL bShow, BOOL, BOOL)
+{
+    if (m_pWidget)
+        m_pWidget->setVisible(bShow != FALSE);
+}

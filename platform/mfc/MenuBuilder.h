@@ -1,0 +1,32 @@
+#pragma once
+// Builds window-system menus from menu resources. Platform-internal.
+
+#include "platform/win32/Resources.h"
+
+#include <functional>
+
+class QAction;
+class QMenu;
+class QString;
+class QWidget;
+
+namespace mfc {
+
+// Gives the action of one command item of a menu resource.
+using CommandActionSource = std::function<QAction*(const MENUITEMTEMPLATE& item)>;
+
+// Appends the items to menu in order: popups become submenus, separators
+// separators, commands the action that source gives.
+void AppendMenuItems(QMenu* menu, const std::vector<MENUITEMTEMPLATE>& items,
+                     const CommandActionSource& source);
+
+// A resource text as the window system shows it: the same '&' mnemonics and
+// the shortcut label after a tab.
+QString MenuText(const std::string& text);
+
+// The prompt of command nID: the first line of its string; empty when none.
+QString CommandPrompt(UINT nID);
+// The tooltip of command nID: the second line of its string; empty when none.
+QString CommandTip(UINT nID);
+
+} // namespace mfc

@@ -1,0 +1,122 @@
+#include "platform/win32/MessageQueue.h"
+
+#include "platform/win32/LayerWindow.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include <algorithm>
+#include <deque>
+
+namespace {
+
+std::deque<MSG>& PostedMessages()
+{
+    static std::deque<MSG> queue;
+    return queue;
+}
+
+bool Matches(const MSG& msg, HWND hWnd, UINT filterMin, UINT filterMax)
+{
+    // WM_QUIT belongs to the thread: it matches every window filter.
+    if (hWnd && msg.hwnd != hWnd && msg.message != WM_QUIT)
+        return false;
+    if (filterMin == 0 && filterMax == 0)
+        return true;
+    return filterMin <= msg.message && msg.message <= filterMax;
+}
+
+BOOL TakePosted(MSG* msg, HWND hWnd, UINT filterMin, UINT filterMax, UINT removeMsg)
+{
+    auto& queue = PostedMessages();
+    const auto it = std::find_if(queue.begin(), queue.end(), [&](const MSG& queued) {
+        return Matches(queued, hWnd, filterMin, filterMax);
+    });
+    if (it == queue.end())
+        return FALSE;
+    if (msg)
+        *msg = *it;
+    if (removeMsg & PM_REMOVE)
+        queue.erase(it);
+    return TRUE;
+}
+
+void DeliverWindowSystemEvents(QEventLoop::ProcessEventsFlags flags)
+{
+    if (!QCoreApplication::instance())
+        return;
+    QCoreApplication::processEvents(flags);
+    // Outside a running event loop Qt keeps deferred deletions pending;
+    // windows closed by a dispatched message go now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+namespace win32 {
+
+void ForgetWindowMessages(HWND hWnd)
+{
+    auto& queue = PostedMessages();
+    queue.erase(std::remove_if(queue.begin(), queue.end(),
+                               [hWnd](const MSG& msg) { return msg.hwnd == hWnd; }),
+                queue.end());
+}
+
+} // namespace win32
+
+BOOL PeekMessageW(MSG* msg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg)
+{
+    if (TakePosted(msg, hWnd, wMsgFilterMin, wMsgFilterMax, wRemoveMsg))
+        return TRUE;
+    DeliverWindowSystemEvents(QEventLoop::AllEvents);
+    return TakePosted(msg, hWnd, wMsgFilterMin, wMsgFilterMax, wRemoveMsg);
+}
+
+BOOL GetMessageW(MSG* msg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax)
+{
+    while (!TakePosted(msg, hWnd, wMsgFilterMin, wMsgFilterMax, PM_REMOVE)) {
+        if (!QCoreApplication::instance())
+            return FALSE;
+        DeliverWindowSystemEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return msg->message == WM_QUIT ? FALSE : TRUE;
+}
+
+BOOL TranslateMessage(const MSG*)
+{
+    return FALSE;
+}
+
+LRESULT DispatchMessageW(const MSG* msg)
+{
+    if (!msg || !msg->hwnd)
+        return 0;
+    return SendMessageW(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+BOOL PostMessageW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    MSG msg;
+    msg.hwnd = hWnd;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    PostedMessages().push_back(msg);
+    // A loop waiting in GetMessageW wakes up for it.
+    if (auto* dispatcher = QCoreApplication::eventDispatcher())
+        dispatcher->wakeUp();
+    return TRUE;
+}
+
+void PostQuitMessage(int nExitCode)
+{
+    PostMessageW(nullptr, WM_QUIT, static_cast<WPARAM>(nExitCode), 0);
+}
+
+LRESULT SendMessageW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* window = win32::LayerWindow::FromHandle(hWnd);
+    return window ? window->Send(message, wParam, lParam) : 0;
+}
