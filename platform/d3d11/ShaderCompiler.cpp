@@ -148,9 +148,10 @@ HRESULT D3DX11CompileFromFileW(LPCWSTR pSrcFile, const D3D10_SHADER_MACRO* pDefi
         glslang::TProgram program;
         program.addShader(&shader);
         if (!program.link(messages) || !program.mapIO()) {
-            log = std::string(shader.getInfoLog()) + program.getInfoLog();
-            return Finish(E_FAIL, nullptr, log.empty() ? fileName + ": error: linking failed\n" : log, ppShader,
-                          ppErrorMsgs, pHResult);
+            // The linker names neither the file nor the entry point it missed.
+            log = fileName + ": error: cannot link entry point '" + pFunctionName + "' for " + pProfile + "\n" +
+                  shader.getInfoLog() + program.getInfoLog();
+            return Finish(E_FAIL, nullptr, log, ppShader, ppErrorMsgs, pHResult);
         }
         std::vector<unsigned int> spirv;
         glslang::SpvOptions options;

@@ -16,6 +16,8 @@ struct CreationCase {
     HRESULT expected;
 };
 
+void PrintTo(const CreationCase& c, std::ostream* os) { *os << c.name; }
+
 class DeviceCreation : public D3DFixture, public ::testing::WithParamInterface<CreationCase> {};
 
 TEST_P(DeviceCreation, ResultAndOutPointers)

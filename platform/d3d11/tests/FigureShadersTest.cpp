@@ -43,6 +43,8 @@ void World(float x, float y, float (&m)[16])
     std::copy(std::begin(world), std::end(world), m);
 }
 
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
 class FigureShaders : public D3DFixture, public ::testing::WithParamInterface<LineCase> {};
 
 TEST_P(FigureShaders, LineLandsWhereTheMatricesPutIt)

@@ -11,6 +11,8 @@ struct Size {
     int height;
 };
 
+void PrintTo(const Size& s, std::ostream* os) { *os << s.width << 'x' << s.height; }
+
 class ClearAndPresent : public D3DFixture, public ::testing::WithParamInterface<Size> {};
 
 TEST_P(ClearAndPresent, EveryPixelHasTheClearColour)
