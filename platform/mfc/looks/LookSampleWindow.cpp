@@ -95,7 +95,7 @@ LookSampleWindow::LookSampleWindow(QWidget* parent)
 
 QRect LookSampleWindow::MenuBarRect() const
 {
-    return menuBar()->geometry();
+    return m_menuBarPane->geometry();
 }
 
 QRect LookSampleWindow::ToolBarRect() const
@@ -110,14 +110,21 @@ QRect LookSampleWindow::StatusBarRect() const
 
 void LookSampleWindow::CreateMenus()
 {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    auto* menus = new QMenuBar;
+    menus->setObjectName(QStringLiteral("MenuBar"));
+    m_menuBarPane = addToolBar(QStringLiteral("Menu Bar"));
+    m_menuBarPane->setObjectName(QStringLiteral("MenuBarPane"));
+    m_menuBarPane->addWidget(menus);
+    addToolBarBreak();
+
+    QMenu* file = menus->addMenu(QStringLiteral("&File"));
     file->addAction(QStringLiteral("&New\tCtrl+N"));
     file->addAction(QStringLiteral("&Open...\tCtrl+O"));
     file->addSeparator();
     file->addAction(QStringLiteral("E&xit"));
-    menuBar()->addMenu(QStringLiteral("&Edit"))->addAction(QStringLiteral("&Undo\tCtrl+Z"));
+    menus->addMenu(QStringLiteral("&Edit"))->addAction(QStringLiteral("&Undo\tCtrl+Z"));
 
-    m_viewMenu = menuBar()->addMenu(QStringLiteral("&View"));
+    m_viewMenu = menus->addMenu(QStringLiteral("&View"));
     QAction* statusBarItem = m_viewMenu->addAction(QStringLiteral("&Status Bar"));
     statusBarItem->setCheckable(true);
     statusBarItem->setChecked(true);
@@ -133,10 +140,10 @@ void LookSampleWindow::CreateMenus()
     m_viewMenu->addSeparator();
     m_viewMenu->addAction(QStringLiteral("&Disabled Item"))->setEnabled(false);
 
-    QMenu* control = menuBar()->addMenu(QStringLiteral("Control"));
+    QMenu* control = menus->addMenu(QStringLiteral("Control"));
     control->addAction(QStringLiteral("Animate"))->setCheckable(true);
     control->addAction(QStringLiteral("Path Walk"))->setCheckable(true);
-    menuBar()->addMenu(QStringLiteral("&Help"))->addAction(QStringLiteral("&About Kinetrope..."));
+    menus->addMenu(QStringLiteral("&Help"))->addAction(QStringLiteral("&About Kinetrope..."));
 }
 
 void LookSampleWindow::CreateToolBar()

@@ -9,7 +9,8 @@ class QToolBar;
 
 namespace kinetrope::looks {
 
-// A small main window with the parts a look restyles: a menu bar, a toolbar with
+// A small main window with the parts a look restyles, arranged as the frame
+// arranges them: a menu bar in its own dockable pane, a toolbar with
 // plain and checkable buttons (one checked), a status bar with indicator panes,
 // a docking pane and a dark central area. Used to see and compare looks.
 class LookSampleWindow : public QMainWindow {
@@ -31,6 +32,7 @@ private:
     void CreateDockPane();
 
     QMenu* m_viewMenu = nullptr;
+    QToolBar* m_menuBarPane = nullptr;
     QToolBar* m_toolBar = nullptr;
 };
 

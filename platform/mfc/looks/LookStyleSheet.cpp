@@ -20,6 +20,11 @@ QString BuildLookStyleSheet(const LookDesign& d)
     rule("QMenuBar::item:selected", l(d.menuBarItemSelectedRule));
     rule("QMenuBar::item:pressed", l(d.menuBarItemSelectedRule));
 
+    // The frame hosts its menu bar in a dockable pane named "MenuBarPane": the
+    // pane is drawn as the menu bar's band and the menu bar inside it is clear.
+    rule("QToolBar#MenuBarPane", l(d.menuBarRule) + l(" spacing: 0px; padding: 1px;"));
+    rule("QToolBar#MenuBarPane QMenuBar", l("background: transparent; border: none;"));
+
     rule("QMenu", l(d.menuRule) + l(" padding: 2px;"));
     rule("QMenu::item", l("background: transparent; padding: 4px 28px 4px 30px; border: 1px solid transparent;"));
     rule("QMenu::item:selected", l(d.menuItemSelectedRule));
