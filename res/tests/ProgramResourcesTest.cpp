@@ -3,6 +3,7 @@
 // and version.
 #include "res/ProgramResources.h"
 #include "res/Resource.h"
+#include "res/Version.h"
 
 #include <gtest/gtest.h>
 
@@ -464,6 +465,7 @@ TEST_F(ProgramResourcesTest, VersionRecord)
     EXPECT_EQ(version.fileDescription, "Kinetrope");
     EXPECT_EQ(version.internalName, "Kinetrope.exe");
     EXPECT_EQ(version.originalFilename, "Kinetrope.exe");
+    EXPECT_STREQ(kVersionText, KINETROPE_PROJECT_VERSION);
 }
 
 } // namespace

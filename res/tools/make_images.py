@@ -2,14 +2,15 @@
 """Draws Kinetrope's toolbar bitmaps and application icon.
 
 Writes, into the folder given as the only argument (default: the res/ folder
-beside this script):
+beside this script), or with --check compares against the files there:
   ToolbarStandard.bmp   toolbar 128: 128 x 15, 4 bits per pixel, 8 cells
   ToolbarHighColor.bmp  toolbar 129: 160 x 15, 24 bits per pixel, 10 cells
   icons/Kinetrope-<n>.png for n in 16, 24, 32, 48, 256
 
 The files are committed; run this only to change the artwork. It needs
-nothing beyond the Python standard library, so its output is reproducible
-byte for byte.
+nothing beyond the Python standard library. --check exits with status 1 when
+a committed file differs from what this script draws (bitmaps byte for byte,
+PNGs by their pixels, as compressors may differ).
 """
 
 import math
@@ -332,19 +333,59 @@ def icon(size):
     return png_file(size, size, rgba)
 
 
-def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+def images():
+    """Every file this script draws: relative path to bytes."""
     common = [parse_cell(a) for a in (NEW, OPEN, SAVE, CUT, COPY, PASTE, PRINT)]
     standard = strip(common + [parse_cell(ABOUT_YELLOW)])
     high = strip(common + [parse_cell(ABOUT_BLUE), animate_cell(), path_walk_cell()])
-    with open(os.path.join(out, "ToolbarStandard.bmp"), "wb") as f:
-        f.write(bmp_file(standard, 4))
-    with open(os.path.join(out, "ToolbarHighColor.bmp"), "wb") as f:
-        f.write(bmp_file(high, 24))
-    os.makedirs(os.path.join(out, "icons"), exist_ok=True)
+    files = {
+        "ToolbarStandard.bmp": bmp_file(standard, 4),
+        "ToolbarHighColor.bmp": bmp_file(high, 24),
+    }
     for size in (16, 24, 32, 48, 256):
-        with open(os.path.join(out, "icons", f"Kinetrope-{size}.png"), "wb") as f:
-            f.write(icon(size))
+        files[os.path.join("icons", f"Kinetrope-{size}.png")] = icon(size)
+    return files
+
+
+def png_pixels(data):
+    """The header and decompressed image data of a PNG."""
+    pos, header, idat = 8, b"", b""
+    while pos < len(data):
+        length, tag = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if tag == b"IHDR":
+            header = body
+        elif tag == b"IDAT":
+            idat += body
+        pos += 12 + length
+    return header, zlib.decompress(idat)
+
+
+def main():
+    args = sys.argv[1:]
+    check = "--check" in args
+    args = [a for a in args if a != "--check"]
+    out = args[0] if args else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    differ = []
+    for name, data in images().items():
+        path = os.path.join(out, name)
+        if check:
+            try:
+                with open(path, "rb") as f:
+                    have = f.read()
+            except OSError:
+                differ.append(name)
+                continue
+            same = png_pixels(have) == png_pixels(data) if name.endswith(".png") else have == data
+            if not same:
+                differ.append(name)
+        else:
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as f:
+                f.write(data)
+    for name in differ:
+        print(f"{name} differs from what make_images.py draws", file=sys.stderr)
+    sys.exit(1 if differ else 0)
 
 
 if __name__ == "__main__":
