@@ -182,10 +182,14 @@ void Core::Initialise(Adapter adapter, bool validation)
         .synchronization2 = VK_TRUE,
         .dynamicRendering = VK_TRUE,
     };
+    // Direct3D defines reads beyond a buffer's end; robust access keeps
+    // such a draw from reading foreign memory.
+    VkPhysicalDeviceFeatures supported;
+    vkGetPhysicalDeviceFeatures(m_physical, &supported);
     const VkPhysicalDeviceFeatures2 features{
         .sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2,
         .pNext = &features13,
-        .features = {.geometryShader = VK_TRUE},
+        .features = {.robustBufferAccess = supported.robustBufferAccess, .geometryShader = VK_TRUE},
     };
     const char* deviceExtension = VK_KHR_PUSH_DESCRIPTOR_EXTENSION_NAME;
     const VkDeviceCreateInfo deviceInfo{
