@@ -142,8 +142,11 @@ BOOL CMFCToolBarImages::Load(LPCTSTR lpszBmpFileName, DWORD nMaxFileSize)
     m_bitmap = ToolBarImagesBitmap{};
     if (!lpszBmpFileName)
         return FALSE;
+    // The program names the file the Windows way (".\\UserImages.bmp"); a
+    // backslash is never part of a Windows file name, so it is a separator.
+    QString path = QString::fromUtf8(lpszBmpFileName);
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
     // Only a regular file: a FIFO or a device would block or never end.
-    const QString path = QString::fromUtf8(lpszBmpFileName);
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile() || info.size() > static_cast<qint64>(nMaxFileSize))
         return FALSE;

@@ -30,10 +30,11 @@ public:
     CMFCToolBarImages() = default;
 
     // Reads the BMP file lpszBmpFileName (relative to the working directory
-    // unless absolute). TRUE when it is a bitmap whose width is a whole
-    // number of cells and whose height is one cell. FALSE, with the set
-    // left empty and nothing reported, when the file is absent or
-    // unreadable, larger than nMaxFileSize bytes, or not such a bitmap.
+    // unless absolute; a backslash separates folders, as on Windows). TRUE
+    // when it is a bitmap whose width is a whole number of cells and whose
+    // height is one cell. FALSE, with the set left empty and nothing
+    // reported, when the file is absent or unreadable, larger than
+    // nMaxFileSize bytes, or not such a bitmap.
     BOOL Load(LPCTSTR lpszBmpFileName, DWORD nMaxFileSize = kDefaultMaxFileSize);
 
     // TRUE once a Load has succeeded.

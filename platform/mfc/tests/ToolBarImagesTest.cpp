@@ -261,6 +261,18 @@ TEST_F(ToolBarImagesFileTest, FileWithoutReadPermissionLoadsNothing)
     EXPECT_FALSE(images.Load(m_file.c_str()));
 }
 
+TEST_F(ToolBarImagesFileTest, WindowsStyleRelativeNameFindsTheFileInTheWorkingDirectory)
+{
+    Write(MakeBmp(BmpSpec{}));
+    const fs::path previous = fs::current_path();
+    fs::current_path(m_dir);
+    CMFCToolBarImages images;
+    const BOOL loaded = images.Load(".\\UserImages.bmp");
+    fs::current_path(previous);
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(images.GetCount(), 1);
+}
+
 TEST_F(ToolBarImagesFileTest, NullNameLoadsNothing)
 {
     CMFCToolBarImages images;
