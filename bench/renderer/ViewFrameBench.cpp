@@ -24,6 +24,7 @@ struct ViewUnderTest {
         CCreateContext context;
         context.m_pCurrentDoc = document;
         view->Create(nullptr, "Kinetrope", WS_VISIBLE, CRect(0, 0, width, height), nullptr, AFX_IDW_PANE_FIRST, &context);
+        view->ShowWindow(SW_SHOW);
         QApplication::processEvents();
         std::filesystem::current_path(previous);
         view->m_bAnimate = true;

@@ -77,6 +77,7 @@ protected:
         context.m_pCurrentDoc = m_document;
         ASSERT_TRUE(m_view->Create(nullptr, "Kinetrope", WS_VISIBLE, CRect(0, 0, size.width, size.height), nullptr,
                                    AFX_IDW_PANE_FIRST, &context));
+        m_view->ShowWindow(SW_SHOW);
         QApplication::processEvents();
     }
 
@@ -100,7 +101,7 @@ protected:
     static QPointF PixelOf(float x, float y, Size size, float eyeX = 0.0f)
     {
         const double ratio = static_cast<double>(size.height) / size.width;
-        const double clipX = 0.5 * (static_cast<double>(x) - eyeX);
+        const double clipX = 0.5 * (static_cast<double>(x) - static_cast<double>(eyeX));
         const double clipY = (static_cast<double>(y) - 1.0) / (2.0 * ratio);
         return QPointF((clipX + 1.0) / 2.0 * size.width, (1.0 - clipY) / 2.0 * size.height);
     }
@@ -168,7 +169,7 @@ TEST_F(ViewRenderer, StillFigureAtTwoSizes)
         const float cx = neck.x + 1.249f / 20.0f;
         const float cy = neck.y + 2.0265f / 20.0f;
         const float r = 2.3330326f / 20.0f;
-        for (const auto [dx, dy] : {std::pair{1.0f, 0.0f}, {0.0f, 1.0f}, {-1.0f, 0.0f}, {0.0f, -1.0f}})
+        for (const auto& [dx, dy] : {std::pair{1.0f, 0.0f}, {0.0f, 1.0f}, {-1.0f, 0.0f}, {0.0f, -1.0f}})
             EXPECT_TRUE(YellowNear(frame, PixelOf(cx + dx * r, cy + dy * r, size))) << dx << "," << dy;
         EXPECT_TRUE(IsBackground(frame.pixel(PixelOf(cx, cy, size).toPoint()))) << "the head is not filled";
 
@@ -212,8 +213,9 @@ TEST_F(ViewRenderer, ResizeRegistersTheViewAndKeepsDrawing)
     ASSERT_TRUE(m_view->m_bRendererReady) << m_view->RendererError();
     ID3D11Device* device = m_view->m_pDevice;
     IDXGISwapChain* swapChain = m_view->m_pSwapChain;
-    if (theApp.m_pRenderView != m_view)
+    if (theApp.m_pRenderView != m_view) {
         EXPECT_EQ(theApp.m_pRenderView, nullptr) << "creation alone does not register the view";
+    }
 
     const Size resized{640, 480};
     Resize(resized);
@@ -277,7 +279,9 @@ TEST_F(BrokenShaders, ViewShowsWhyAndDrawsNoFigure)
         {"VertexShader.hlsl", nullptr, "VertexShader.hlsl"},
         {"PixelShader.hlsl", nullptr, "PixelShader.hlsl"},
         {"Geometry_Shader.hlsl", "// broken\n\nthis is not a shader;\n", "Geometry_Shader.hlsl:3"},
-        {"VertexShader.hlsl", "float4 VS(float3 p : POSITION) : SV_POSITION { return float4(p, 1); }\n", "POSITION and COLOR"},
+        {"VertexShader.hlsl",
+         "float4 VS(float3 p : POSITION, float3 n : NORMAL) : SV_POSITION { return float4(p + n, 1); }\n",
+         "POSITION and COLOR"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
