@@ -8,7 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 #include <array>
 #include <cstdlib>
@@ -128,6 +133,37 @@ TEST_F(LookPixels, BarsAreNotBlank)
                 for (int x = 0; x < image.width() && !varied; ++x)
                     varied = image.pixel(x, y) != first;
             EXPECT_TRUE(varied) << kBarNames[bar] << " in " << LookName(look);
+        }
+    }
+}
+
+// A dialog as the program shows one: text and two push buttons, one default.
+QImage GrabDialogWithLook(Look look)
+{
+    EXPECT_TRUE(ApplyApplicationLook(look)) << LookName(look);
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QStringLiteral("Kinetrope, Version 1.0"), &dialog));
+    auto* buttons = new QHBoxLayout;
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setDefault(true);
+    buttons->addWidget(ok);
+    buttons->addWidget(new QPushButton(QStringLiteral("Cancel"), &dialog));
+    layout->addLayout(buttons);
+    dialog.show();
+    QApplication::processEvents();
+    return dialog.grab().toImage();
+}
+
+TEST(LookDialogPixels, DialogsOfEveryLookDifferFromEveryOtherLook)
+{
+    std::map<Look, QImage> dialogs;
+    for (Look look : kAllLooks)
+        dialogs[look] = GrabDialogWithLook(look);
+    for (std::size_t i = 0; i < kAllLooks.size(); ++i) {
+        for (std::size_t j = i + 1; j < kAllLooks.size(); ++j) {
+            EXPECT_GE(MeanChannelDifference(dialogs.at(kAllLooks[i]), dialogs.at(kAllLooks[j])), kDistinctBar)
+                << LookName(kAllLooks[i]) << " vs " << LookName(kAllLooks[j]);
         }
     }
 }
