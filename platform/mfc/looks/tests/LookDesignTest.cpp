@@ -2,6 +2,7 @@
 // sheet parses without a warning, and applying a look installs exactly its
 // palette and sheet.
 #include "platform/mfc/looks/ApplicationLook.h"
+#include "platform/mfc/looks/tests/LookParamName.h"
 #include "platform/mfc/looks/LookDesign.h"
 #include "platform/mfc/looks/LookPalette.h"
 #include "platform/mfc/looks/LookStyleSheet.h"
@@ -81,15 +82,6 @@ TEST_P(LookDesignTest, ApplyingInstallsPaletteAndSheetWithoutWarnings)
         EXPECT_EQ(actual.color(QPalette::Active, r), expected.color(QPalette::Active, r)) << role;
         EXPECT_EQ(actual.color(QPalette::Disabled, r), expected.color(QPalette::Disabled, r)) << role;
     }
-}
-
-std::string LookParamName(const testing::TestParamInfo<Look>& info)
-{
-    std::string name;
-    for (char c : LookName(info.param))
-        if (std::isalnum(static_cast<unsigned char>(c)))
-            name += c;
-    return name;
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLooks, LookDesignTest, testing::ValuesIn(kAllLooks), LookParamName);

@@ -3,6 +3,7 @@
 // differ visibly from those of every other look, and switching away from a look
 // and back must give its exact pixels again.
 #include "platform/mfc/looks/ApplicationLook.h"
+#include "platform/mfc/looks/tests/LookParamName.h"
 #include "platform/mfc/looks/LookSampleWindow.h"
 
 #include <gtest/gtest.h>
@@ -182,15 +183,6 @@ TEST_P(LookSwitch, SwitchingAwayAndBackRestoresExactPixels)
         EXPECT_EQ(MeanChannelDifference(again.window, reference), 0.0)
             << LookName(look) << " after " << LookName(other);
     }
-}
-
-std::string LookParamName(const testing::TestParamInfo<Look>& info)
-{
-    std::string name;
-    for (char c : LookName(info.param))
-        if (std::isalnum(static_cast<unsigned char>(c)))
-            name += c;
-    return name;
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLooks, LookSwitch, testing::ValuesIn(kAllLooks), LookParamName);
