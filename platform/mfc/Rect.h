@@ -13,6 +13,13 @@ public:
     int Height() const { return bottom - top; }
     CPoint TopLeft() const { return CPoint(left, top); }
     BOOL IsRectEmpty() const { return (Width() <= 0 || Height() <= 0) ? TRUE : FALSE; }
+    void DeflateRect(int x, int y)
+    {
+        left += x;
+        top += y;
+        right -= x;
+        bottom -= y;
+    }
 
     operator LPRECT() { return this; }
     operator LPCRECT() const { return this; }

@@ -77,9 +77,9 @@ BOOL CMFCStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
 
     auto* timer = new QTimer(m_pStatusBar);
     timer->setInterval(kLockPollMs);
-    QObject::connect(timer, &QTimer::timeout, m_pStatusBar, [bar = m_pStatusBar] {
-        for (auto* pane : bar->findChildren<IndicatorPane*>())
-            pane->Refresh();
+    QObject::connect(timer, &QTimer::timeout, m_pStatusBar, [this] {
+        for (QLabel* pane : m_indicators)
+            static_cast<IndicatorPane*>(pane)->Refresh();
     });
     timer->start();
     m_pStatusBar->setVisible((dwStyle & WS_VISIBLE) != 0);
@@ -91,8 +91,9 @@ BOOL CMFCStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount)
 {
     if (!m_pStatusBar || !lpIDArray || nIDCount <= 0)
         return FALSE;
-    for (auto* pane : m_pStatusBar->findChildren<IndicatorPane*>())
+    for (QLabel* pane : m_indicators)
         delete pane;
+    m_indicators.clear();
     m_ids.assign(lpIDArray, lpIDArray + nIDCount);
     BOOL allFound = TRUE;
     for (UINT nID : m_ids) {
@@ -101,7 +102,9 @@ BOOL CMFCStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount)
         std::string text;
         if (!LoadString(nID, text))
             allFound = FALSE;
-        m_pStatusBar->addPermanentWidget(new IndicatorPane(nID, QString::fromStdString(text), m_pStatusBar));
+        auto* pane = new IndicatorPane(nID, QString::fromStdString(text), m_pStatusBar);
+        m_pStatusBar->addPermanentWidget(pane);
+        m_indicators.push_back(pane);
     }
     return allFound;
 }
@@ -123,9 +126,9 @@ CString CMFCStatusBar::GetPaneText(int nIndex) const
     for (int i = 0; i < nIndex; ++i)
         if (m_ids[i] != ID_SEPARATOR)
             ++indicator;
-    const auto panes = m_pStatusBar->findChildren<IndicatorPane*>();
-    if (indicator >= panes.size())
+    if (indicator >= static_cast<int>(m_indicators.size()))
         return CString();
-    panes[indicator]->Refresh();
-    return panes[indicator]->text().toStdString();
+    auto* pane = static_cast<IndicatorPane*>(m_indicators[indicator]);
+    pane->Refresh();
+    return pane->text().toStdString();
 }

@@ -37,5 +37,6 @@ private:
 
     QStatusBar* m_pStatusBar = nullptr;
     QLabel* m_pMessagePane = nullptr;
+    std::vector<QLabel*> m_indicators;
     std::vector<UINT> m_ids;
 };

@@ -48,7 +48,7 @@ int CView::OnCreate(LPCREATESTRUCT lpcs)
 
 void CView::OnPaint()
 {
-    CDC dc;
+    CDC dc(m_hWnd);
     OnDraw(&dc);
 }
 

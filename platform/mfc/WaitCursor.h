@@ -8,3 +8,12 @@ void AfxBeginWaitCursor();
 void AfxEndWaitCursor();
 // How many Begin calls are not yet ended.
 int AfxGetWaitCursorCount();
+
+// Shows the wait cursor for as long as it lives.
+class CWaitCursor {
+public:
+    CWaitCursor() { AfxBeginWaitCursor(); }
+    ~CWaitCursor() { AfxEndWaitCursor(); }
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+};

@@ -8,6 +8,10 @@
 
 #include <vector>
 
+// Restart-manager support: restart, recovery, autosave at restart and at an
+// interval, reopening previous files, restoring autosaved files.
+inline constexpr DWORD AFX_RESTART_MANAGER_SUPPORT_ALL_ASPECTS = 0x3F;
+
 class CCommandLineInfo;
 class CDocTemplate;
 class CDocument;

@@ -1,0 +1,165 @@
+#include "frame/MainFrame.h"
+
+#include "app/KinetropeApp.h"
+#include "platform/mfc/DockingManager.h"
+#include "platform/mfc/VisualManager.h"
+#include "platform/mfc/VisualManagerOffice2003.h"
+#include "platform/mfc/VisualManagerOffice2007.h"
+#include "platform/mfc/VisualManagerOfficeXP.h"
+#include "platform/mfc/VisualManagerVS2005.h"
+#include "platform/mfc/VisualManagerVS2008.h"
+#include "platform/mfc/VisualManagerWindows.h"
+#include "platform/mfc/VisualManagerWindows7.h"
+#include "res/Resource.h"
+
+IMPLEMENT_DYNCREATE(CMainFrame, CFrameWndEx)
+
+BEGIN_MESSAGE_MAP(CMainFrame, CFrameWndEx)
+    ON_WM_CREATE()
+    ON_COMMAND_RANGE(ID_LOOK_WINDOWS_2000, ID_LOOK_WINDOWS_7, &CMainFrame::OnApplicationLook)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_LOOK_WINDOWS_2000, ID_LOOK_WINDOWS_7, &CMainFrame::OnUpdateApplicationLook)
+END_MESSAGE_MAP()
+
+namespace {
+
+// The status bar's panes: the message pane, then the three lock indicators.
+const UINT indicators[] = {
+    ID_SEPARATOR,
+    ID_INDICATOR_CAPS,
+    ID_INDICATOR_NUM,
+    ID_INDICATOR_SCRL,
+};
+
+constexpr DWORD kMenuBarStyle = 0x50402808;
+constexpr DWORD kMenuBarPaneStyleBits = 0x34;
+constexpr DWORD kToolBarCtrlStyle = 0x800;
+constexpr DWORD kToolBarStyle = 0x50402834;
+constexpr DWORD kStatusBarStyle = 0x50008200;
+constexpr UINT kRedrawAll = RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME;
+
+} // namespace
+
+CMainFrame::CMainFrame() noexcept
+{
+    theApp.m_applicationLook = static_cast<UINT>(theApp.GetInt(_T("ApplicationLook"), ID_LOOK_VS_2008));
+}
+
+CMainFrame::~CMainFrame() = default;
+
+int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CFrameWndEx::OnCreate(lpCreateStruct) == -1)
+        return -1;
+
+    OnApplicationLook(theApp.m_applicationLook);
+
+    if (!m_menuBar.Create(this, kMenuBarStyle, AFX_IDW_MENUBAR))
+        return -1;
+    m_menuBar.SetPaneStyle(m_menuBar.GetPaneStyle() | kMenuBarPaneStyleBits);
+
+    CMFCPopupMenu::SetForceMenuFocus(FALSE);
+
+    if (!m_toolBar.CreateEx(this, kToolBarCtrlStyle, kToolBarStyle, CRect(1, 1, 1, 1), AFX_IDW_TOOLBAR) ||
+        !m_toolBar.LoadToolBar(theApp.m_highColorIcons ? IDR_MAINFRAME_HICOLOR : IDR_MAINFRAME))
+        return -1;
+
+    CString strToolBarName;
+    strToolBarName.LoadString(IDS_TOOLBAR_NAME);
+    m_toolBar.SetWindowText(strToolBarName);
+
+    CString strCustomize;
+    strCustomize.LoadString(IDS_CUSTOMIZE_LABEL);
+
+    if (!m_statusBar.Create(this, kStatusBarStyle, AFX_IDW_STATUS_BAR))
+        return -1;
+    m_statusBar.SetIndicators(indicators, static_cast<int>(sizeof(indicators) / sizeof(UINT)));
+
+    m_menuBar.EnableDocking(CBRS_ALIGN_ANY);
+    m_toolBar.EnableDocking(CBRS_ALIGN_ANY);
+    EnableDocking(CBRS_ALIGN_ANY);
+    DockPane(&m_menuBar);
+    DockPane(&m_toolBar);
+
+    CDockingManager::SetDockingMode(DT_SMART);
+    EnableAutoHidePanes(CBRS_ALIGN_ANY);
+
+    EnablePaneMenu(TRUE, ID_CUSTOMIZE_TOOLBARS, strCustomize, ID_VIEW_TOOLBAR);
+    return 0;
+}
+
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
+{
+    if (!CFrameWndEx::PreCreateWindow(cs))
+        return FALSE;
+    return TRUE;
+}
+
+BOOL CMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
+{
+    return CFrameWndEx::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext);
+}
+
+void CMainFrame::OnApplicationLook(UINT id)
+{
+    CWaitCursor wait;
+
+    theApp.m_applicationLook = id;
+
+    switch (theApp.m_applicationLook) {
+    case ID_LOOK_WINDOWS_2000:
+        CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CMFCVisualManager));
+        break;
+    case ID_LOOK_OFFICE_XP:
+        CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CMFCVisualManagerOfficeXP));
+        break;
+    case ID_LOOK_WINDOWS_XP:
+        CMFCVisualManagerWindows::m_b3DTabsXPTheme = TRUE;
+        CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CMFCVisualManagerWindows));
+        break;
+    case ID_LOOK_OFFICE_2003:
+        CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CMFCVisualManagerOffice2003));
+        CDockingManager::SetDockingMode(DT_SMART);
+        break;
+    case ID_LOOK_VS_2005:
+        CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CMFCVisualManagerVS2005));
+        CDockingManager::SetDockingMode(DT_SMART);
+        break;
+    case ID_LOOK_VS_2008:
+        CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CMFCVisualManagerVS2008));
+        CDockingManager::SetDockingMode(DT_SMART);
+        break;
+    case ID_LOOK_WINDOWS_7:
+        CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CMFCVisualManagerWindows7));
+        CDockingManager::SetDockingMode(DT_SMART);
+        break;
+    default:
+        switch (theApp.m_applicationLook) {
+        case ID_LOOK_OFFICE_2007_BLUE:
+            CMFCVisualManagerOffice2007::SetStyle(CMFCVisualManagerOffice2007::Office2007_LunaBlue);
+            break;
+        case ID_LOOK_OFFICE_2007_BLACK:
+            CMFCVisualManagerOffice2007::SetStyle(CMFCVisualManagerOffice2007::Office2007_ObsidianBlack);
+            break;
+        case ID_LOOK_OFFICE_2007_SILVER:
+            CMFCVisualManagerOffice2007::SetStyle(CMFCVisualManagerOffice2007::Office2007_Silver);
+            break;
+        case ID_LOOK_OFFICE_2007_AQUA:
+            CMFCVisualManagerOffice2007::SetStyle(CMFCVisualManagerOffice2007::Office2007_Aqua);
+            break;
+        default:
+            break;
+        }
+        CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CMFCVisualManagerOffice2007));
+        CDockingManager::SetDockingMode(DT_SMART);
+        break;
+    }
+
+    RedrawWindow(nullptr, nullptr, kRedrawAll);
+
+    theApp.WriteInt(_T("ApplicationLook"), static_cast<int>(theApp.m_applicationLook));
+}
+
+void CMainFrame::OnUpdateApplicationLook(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetRadio(theApp.m_applicationLook == pCmdUI->m_nID);
+}
