@@ -11,7 +11,7 @@ PACKAGES=(
     qt6-base-dev qt6-base-dev-tools libvulkan-dev mesa-vulkan-drivers glslang-dev glslang-tools libx11-dev
     # tests
     libgtest-dev libbenchmark-dev vulkan-validationlayers xvfb xdotool imagemagick clang
-    libclang-rt-14-dev x11-utils desktop-file-utils appstream
+    libclang-rt-14-dev x11-utils desktop-file-utils appstream python3
 )
 
 missing=()
