@@ -41,7 +41,11 @@ DeviceContext::DeviceContext(IUnknown& owner, std::shared_ptr<vk::Core> core)
 
 DeviceContext::~DeviceContext()
 {
-    EndRendering();
+    try {
+        EndRendering();
+    } catch (...) {
+        // The device is going; its command buffer is never submitted.
+    }
     m_core->SetRenderingOwner(nullptr);
     ClearBindings();
 }
@@ -169,7 +173,9 @@ void DeviceContext::ClearRenderTargetView(ID3D11RenderTargetView* pRenderTargetV
     VkClearValue value{};
     std::memcpy(value.color.float32, ColorRGBA, sizeof value.color.float32);
     try {
-        if (m_rendering && view == m_renderTarget.Get()) {
+        // Another view of the texture being rendered counts as the same
+        // target: a clear must land between the draws around it.
+        if (m_rendering && m_renderTarget && view->Texture() == m_renderTarget->Texture()) {
             const VkClearAttachment attachment{
                 .aspectMask = VK_IMAGE_ASPECT_COLOR_BIT, .colorAttachment = 0, .clearValue = value};
             const VkClearRect rect{.rect = {{0, 0}, m_renderArea}, .baseArrayLayer = 0, .layerCount = 1};
@@ -195,7 +201,7 @@ void DeviceContext::ClearDepthStencilView(ID3D11DepthStencilView* pDepthStencilV
     VkClearValue value{};
     value.depthStencil = {Depth, Stencil};
     try {
-        if (m_rendering && view == m_depthStencil.Get()) {
+        if (m_rendering && m_depthStencil && view->Texture() == m_depthStencil->Texture()) {
             const VkClearAttachment attachment{
                 .aspectMask = VK_IMAGE_ASPECT_DEPTH_BIT | VK_IMAGE_ASPECT_STENCIL_BIT, .clearValue = value};
             const VkClearRect rect{.rect = {{0, 0}, m_renderArea}, .baseArrayLayer = 0, .layerCount = 1};

@@ -187,6 +187,36 @@ TEST_F(PipelineState, LayoutWithoutAShaderInputIsRefused)
     EXPECT_EQ(layout, nullptr);
 }
 
+// A clear between two draws wipes the first and keeps the second, whether
+// it reaches the target through the bound view or another view of it.
+TEST_F(PipelineState, ClearBetweenDrawsLandsBetweenThem)
+{
+    ID3D11Resource* backBuffer = nullptr;
+    m_renderTarget->GetResource(&backBuffer);
+    ID3D11RenderTargetView* otherView = nullptr;
+    ASSERT_EQ(m_device->CreateRenderTargetView(backBuffer, nullptr, &otherView), S_OK);
+    backBuffer->Release();
+    for (ID3D11RenderTargetView* clearedThrough : {m_renderTarget, otherView}) {
+        const auto left = Quad(-1, -1, 0, 1, 1, 0, 0);
+        const auto right = Quad(0, -1, 1, 1, 0, 1, 0);
+        ID3D11Buffer* leftBuffer = VertexBuffer(left.data(), 6, false);
+        ID3D11Buffer* rightBuffer = VertexBuffer(right.data(), 6, false);
+        Clear(0, 0, 0);
+        Bind(leftBuffer);
+        m_context->Draw(6, 0);
+        const float blue[4] = {0, 0, 1, 1};
+        m_context->ClearRenderTargetView(clearedThrough, blue);
+        Bind(rightBuffer);
+        m_context->Draw(6, 0);
+        Present();
+        EXPECT_TRUE(PixelNear(Frame(), 50, 50, QColor(0, 0, 255), 0));
+        EXPECT_TRUE(PixelNear(Frame(), 150, 50, QColor(0, 255, 0), 0));
+        leftBuffer->Release();
+        rightBuffer->Release();
+    }
+    otherView->Release();
+}
+
 // Direct3D's default rasterizer state culls back faces, front faces being
 // clockwise on the screen; y is up in clip space.
 TEST_F(PipelineState, CounterClockwiseTrianglesAreCulled)
