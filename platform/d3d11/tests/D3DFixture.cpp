@@ -20,6 +20,8 @@ TempShaderFile::~TempShaderFile()
 {
     std::error_code ignored;
     std::filesystem::remove(m_path, ignored);
+    // The folder goes with its last file (remove leaves a non-empty one).
+    std::filesystem::remove(std::filesystem::path(m_path).parent_path(), ignored);
 }
 
 ID3D10Blob* Compile(const std::wstring& file, const char* entry, const char* profile)
