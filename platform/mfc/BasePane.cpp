@@ -50,3 +50,14 @@ void CBasePane::ShowPane(BOOL bShow, BOOL, BOOL)
     if (m_pWidget)
         m_pWidget->setVisible(bShow != FALSE);
 }
+
+void CBasePane::SetWindowText(LPCTSTR lpszString)
+{
+    if (m_pWidget)
+        m_pWidget->setWindowTitle(QString::fromUtf8(lpszString ? lpszString : ""));
+}
+
+void CBasePane::GetWindowText(CString& rString) const
+{
+    rString = m_pWidget ? CString(m_pWidget->windowTitle().toStdString()) : CString();
+}

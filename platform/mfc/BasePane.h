@@ -19,6 +19,10 @@ public:
     virtual void EnableDocking(DWORD dwDockStyle);
     DWORD GetEnabledAlignment() const { return m_dwDockStyle; }
 
+    // The pane's name, shown in the pane menu and when it floats.
+    void SetWindowText(LPCTSTR lpszString) override;
+    void GetWindowText(CString& rString) const override;
+
     BOOL IsVisible() const;
     void ShowPane(BOOL bShow, BOOL bDelay = FALSE, BOOL bActivate = TRUE);
 

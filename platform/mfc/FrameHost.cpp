@@ -130,6 +130,7 @@ QAction* FrameHost::Action(UINT nID, const QString& menuText)
         m_frame.ExecuteCommand(nID);
     });
     m_actions.emplace(nID, action);
+    UpdateCommand(nID, action);
     return action;
 }
 
@@ -189,19 +190,23 @@ void FrameHost::LoadAccelerators(const std::vector<ACCEL>& table)
 
 void FrameHost::UpdateCommands()
 {
-    for (auto& [nID, action] : m_actions) {
-        CCmdUI state;
-        state.m_nID = nID;
-        state.DoUpdate(&m_frame, TRUE);
-        action->setEnabled(state.IsEnabled() != FALSE);
-        if (state.IsCheckChanged()) {
-            action->setCheckable(true);
-            if (state.IsRadio() && action->actionGroup() != m_radioGroup)
-                m_radioGroup->addAction(action);
-            else if (!state.IsRadio() && action->actionGroup() == m_radioGroup)
-                m_radioGroup->removeAction(action);
-            action->setChecked(state.GetCheck() != 0);
-        }
+    for (auto& [nID, action] : m_actions)
+        UpdateCommand(nID, action);
+}
+
+void FrameHost::UpdateCommand(UINT nID, QAction* action)
+{
+    CCmdUI state;
+    state.m_nID = nID;
+    state.DoUpdate(&m_frame, TRUE);
+    action->setEnabled(state.IsEnabled() != FALSE);
+    if (state.IsCheckChanged()) {
+        action->setCheckable(true);
+        if (state.IsRadio() && action->actionGroup() != m_radioGroup)
+            m_radioGroup->addAction(action);
+        else if (!state.IsRadio() && action->actionGroup() == m_radioGroup)
+            m_radioGroup->removeAction(action);
+        action->setChecked(state.GetCheck() != 0);
     }
 }
 

@@ -45,6 +45,7 @@ public:
 
     // Runs every command's update handler and applies the result.
     void UpdateCommands();
+    void UpdateCommand(UINT nID, QAction* action);
 
     // Fills menu with one show/hide item per pane and, when enabled, the
     // customise command.

@@ -19,14 +19,11 @@ KeyboardLocks::KeyboardLocks()
 
 bool KeyboardLocks::eventFilter(QObject* watched, QEvent* event)
 {
-    // A key event reaches the filter once per receiver up the widget chain;
-    // only its first delivery toggles.
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+    // The window system hands each key to a window once; the widgets below
+    // it may then see the same key several times.
+    if (event->type() == QEvent::KeyPress && watched->isWindowType()) {
         auto* key = static_cast<QKeyEvent*>(event);
-        const bool repeated = key == m_lastEvent && key->timestamp() == m_lastTimestamp;
-        m_lastEvent = key;
-        m_lastTimestamp = key->timestamp();
-        if (!key->isAutoRepeat() && !repeated) {
+        if (!key->isAutoRepeat()) {
             switch (key->key()) {
             case Qt::Key_CapsLock:
                 m_tracked[Caps] = !m_tracked[Caps];

@@ -23,8 +23,6 @@ private:
     KeyboardLocks();
 
     bool m_tracked[3] = {false, false, false};
-    const QEvent* m_lastEvent = nullptr;
-    quint64 m_lastTimestamp = 0;
 };
 
 } // namespace mfc

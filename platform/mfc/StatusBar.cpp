@@ -37,6 +37,7 @@ public:
     IndicatorPane(UINT nID, QString text, QWidget* parent)
         : QLabel(parent), m_nID(nID), m_text(std::move(text))
     {
+        setProperty("indicator", true);
         setAlignment(Qt::AlignCenter);
         setMinimumWidth(fontMetrics().horizontalAdvance(m_text) + 8);
         Refresh();
@@ -77,9 +78,12 @@ BOOL CMFCStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
 
     auto* timer = new QTimer(m_pStatusBar);
     timer->setInterval(kLockPollMs);
-    QObject::connect(timer, &QTimer::timeout, m_pStatusBar, [this] {
-        for (QLabel* pane : m_indicators)
-            static_cast<IndicatorPane*>(pane)->Refresh();
+    // The bar's widget may outlive this object by a moment (it goes with the
+    // frame's window): the timer looks only at the widget's own children.
+    QObject::connect(timer, &QTimer::timeout, m_pStatusBar, [bar = m_pStatusBar] {
+        for (QLabel* pane : bar->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            if (pane->property("indicator").toBool())
+                static_cast<IndicatorPane*>(pane)->Refresh();
     });
     timer->start();
     m_pStatusBar->setVisible((dwStyle & WS_VISIBLE) != 0);

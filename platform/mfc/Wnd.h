@@ -47,8 +47,8 @@ public:
                       UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
     void GetClientRect(LPRECT lpRect) const;
     void ClientToScreen(LPPOINT lpPoint) const;
-    void SetWindowText(LPCTSTR lpszString);
-    void GetWindowText(CString& rString) const;
+    virtual void SetWindowText(LPCTSTR lpszString);
+    virtual void GetWindowText(CString& rString) const;
     BOOL IsWindowVisible() const;
     BOOL IsWindowEnabled() const;
     CWnd* GetParent() const { return m_pParentWnd; }

@@ -1,0 +1,607 @@
+// The program's shell on the offscreen platform: the application object
+// starts the real program (document, main frame, view, bars) once, with its
+// settings in a temporary folder, and the tests drive it through its menus,
+// buttons, keys and mouse.
+
+#include "app/KinetropeApp.h"
+#include "doc/KinetropeDoc.h"
+#include "frame/MainFrame.h"
+#include "platform/mfc/FrameHost.h"
+#include "platform/win32/LayerWindow.h"
+#include "res/ProgramResources.h"
+#include "res/Resource.h"
+#include "view/KinetropeView.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWindow>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+QTemporaryDir* g_settingsDir = nullptr;
+
+// Starts the program once for every test of this file.
+class ProgramEnvironment : public testing::Environment {
+public:
+    void SetUp() override
+    {
+        g_settingsDir = new QTemporaryDir;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, g_settingsDir->path());
+        QDir::setCurrent(QStringLiteral(KINETROPE_SHADER_DIR));
+        SetModuleResources(ProgramResources());
+        theApp.SetCommandLine({});
+        ASSERT_TRUE(theApp.InitApplication());
+        ASSERT_TRUE(theApp.InitInstance());
+    }
+};
+
+const testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
+CMainFrame* Frame()
+{
+    return dynamic_cast<CMainFrame*>(theApp.m_pMainWnd);
+}
+
+CKinetropeView* View()
+{
+    return Frame() ? dynamic_cast<CKinetropeView*>(Frame()->GetActiveView()) : nullptr;
+}
+
+QWidget* FrameWidget()
+{
+    CMainFrame* frame = Frame();
+    return frame ? win32::LayerWindow::FromHandle(frame->m_hWnd) : nullptr;
+}
+
+QWidget* ViewWidget()
+{
+    CKinetropeView* view = View();
+    return view ? win32::LayerWindow::FromHandle(view->m_hWnd) : nullptr;
+}
+
+QMenuBar* MenuBar()
+{
+    return Frame()->GetMenuBarPane().GetMenuBar();
+}
+
+CString Caption()
+{
+    CString caption;
+    Frame()->GetWindowText(caption);
+    return caption;
+}
+
+// Runs check on the first modal dialog or popup that opens while action
+// runs, then closes it; the number of them seen.
+int WithModal(const std::function<void()>& action, const std::function<void(QWidget*)>& check)
+{
+    int seen = 0;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activePopupWidget();
+        if (!modal)
+            modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        ++seen;
+        check(modal);
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    });
+    timer.start();
+    action();
+    timer.stop();
+    return seen;
+}
+
+class ShellTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(Frame(), nullptr);
+        ASSERT_NE(View(), nullptr);
+        Frame()->UpdateCommandUI();
+    }
+};
+
+TEST_F(ShellTest, NewDocumentIsUntitledInTheCaption)
+{
+    theApp.OnFileNew();
+    EXPECT_EQ(Caption(), "Untitled - Kinetrope");
+    EXPECT_EQ(Frame()->GetActiveDocument()->GetTitle(), "Untitled");
+    EXPECT_TRUE(Frame()->GetActiveDocument()->IsKindOf(RUNTIME_CLASS(CKinetropeDoc)));
+}
+
+// The menu bar shows menu 128 item by item: text, command and order.
+void ExpectMenuMatches(const QList<QAction*>& actions, const std::vector<MENUITEMTEMPLATE>& items,
+                       const QString& path)
+{
+    ASSERT_EQ(actions.size(), static_cast<qsizetype>(items.size())) << path.toStdString();
+    for (size_t i = 0; i < items.size(); ++i) {
+        const MENUITEMTEMPLATE& item = items[i];
+        QAction* action = actions[static_cast<qsizetype>(i)];
+        const QString where = path + QStringLiteral("/%1").arg(i);
+        if (item.mtOption & MF_SEPARATOR) {
+            EXPECT_TRUE(action->isSeparator()) << where.toStdString();
+            continue;
+        }
+        EXPECT_EQ(action->text().toStdString(), item.mtString) << where.toStdString();
+        if (item.mtOption & MF_POPUP) {
+            ASSERT_NE(action->menu(), nullptr) << where.toStdString();
+            // The toolbars item is replaced by the list of panes.
+            if (item.popup.size() == 1 && item.popup[0].mtID == ID_VIEW_TOOLBAR)
+                continue;
+            ExpectMenuMatches(action->menu()->actions(), item.popup, where);
+        } else {
+            EXPECT_EQ(action->data().toUInt(), item.mtID) << where.toStdString();
+        }
+    }
+}
+
+TEST_F(ShellTest, MenuBarShowsTheMainMenuResource)
+{
+    const MENUTEMPLATE* menu = FindMenu(IDR_MAINFRAME);
+    ASSERT_NE(menu, nullptr);
+    ExpectMenuMatches(MenuBar()->actions(), menu->items, QStringLiteral("menu"));
+}
+
+struct CommandState {
+    UINT id;
+    bool enabled;
+};
+
+TEST_F(ShellTest, MenuCommandsAreGreyedExactlyWhenNobodyOffersThem)
+{
+    const CommandState table[] = {
+        {ID_FILE_NEW, true},        {ID_FILE_OPEN, true},       {ID_FILE_SAVE, false},
+        {ID_FILE_SAVE_AS, false},   {ID_FILE_MRU_FILE1, false}, {ID_APP_EXIT, true},
+        {ID_EDIT_UNDO, false},      {ID_EDIT_CUT, false},       {ID_EDIT_COPY, false},
+        {ID_EDIT_PASTE, false},     {ID_VIEW_STATUS_BAR, true}, {ID_LOOK_VS_2008, true},
+        {ID_LOOK_WINDOWS_2000, true}, {ID_CONTROL_ANIMATE, true}, {ID_CONTROL_PATH_WALK, true},
+        {ID_APP_ABOUT, true},       {ID_FILE_PRINT, false},     {ID_NEXT_PANE, false},
+        {ID_PREV_PANE, false},
+    };
+    // The recent-file placeholder is greyed only while the list is empty.
+    const bool recentFiles = !theApp.GetRecentFileList().empty();
+    for (const CommandState& row : table) {
+        const bool expected = row.id == ID_FILE_MRU_FILE1 ? recentFiles : row.enabled;
+        EXPECT_EQ(Frame()->IsCommandEnabled(row.id) != FALSE, expected) << "command " << row.id;
+        EXPECT_EQ(Frame()->GetCommandAction(row.id)->isEnabled(), expected) << "action " << row.id;
+    }
+}
+
+TEST_F(ShellTest, HighColourToolbarHasTenButtonsInThreeGroups)
+{
+    ASSERT_TRUE(theApp.m_highColorIcons);
+    const std::vector<UINT> expected = {ID_FILE_NEW,  ID_FILE_OPEN,  ID_FILE_SAVE,  0,
+                                        ID_EDIT_CUT,  ID_EDIT_COPY,  ID_EDIT_PASTE, 0,
+                                        ID_FILE_PRINT, ID_APP_ABOUT, ID_CONTROL_ANIMATE, ID_CONTROL_PATH_WALK};
+    EXPECT_EQ(Frame()->GetToolBarPane().GetButtonIDs(), expected);
+
+    const QList<QAction*> actions = Frame()->GetToolBarPane().GetToolBar()->actions();
+    ASSERT_EQ(actions.size(), 12);
+    int buttons = 0;
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        const UINT id = expected[static_cast<size_t>(i)];
+        EXPECT_EQ(actions[i]->isSeparator(), id == 0);
+        if (id == 0)
+            continue;
+        ++buttons;
+        EXPECT_EQ(actions[i]->data().toUInt(), id);
+        EXPECT_FALSE(actions[i]->icon().isNull()) << id;
+        const bool greyed = id == ID_EDIT_CUT || id == ID_EDIT_COPY || id == ID_EDIT_PASTE ||
+                            id == ID_FILE_PRINT || id == ID_FILE_SAVE;
+        EXPECT_EQ(actions[i]->isEnabled(), !greyed) << id;
+    }
+    EXPECT_EQ(buttons, 10);
+    EXPECT_EQ(CString(Frame()->GetToolBarPane().GetToolBar()->windowTitle().toStdString()), "Standard");
+}
+
+TEST_F(ShellTest, ToolbarCellBackgroundIsTransparent)
+{
+    QAction* animate = Frame()->GetCommandAction(ID_CONTROL_ANIMATE);
+    const QImage cell = animate->icon().pixmap(QSize(16, 15)).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(cell.isNull());
+    // Corner: background, now transparent; row 7 at column 5: the green triangle.
+    EXPECT_EQ(qAlpha(cell.pixel(0, 0)), 0);
+    EXPECT_EQ(cell.pixel(5, 7), qRgb(0, 255, 0));
+}
+
+TEST_F(ShellTest, AnimateAndPathWalkButtonsArePressedWhileOn)
+{
+    struct Row {
+        UINT id;
+        bool CKinetropeView::*flag;
+    };
+    for (const Row& row : {Row{ID_CONTROL_ANIMATE, &CKinetropeView::m_bAnimate},
+                           Row{ID_CONTROL_PATH_WALK, &CKinetropeView::m_bPathWalk}}) {
+        QAction* action = Frame()->GetCommandAction(row.id);
+        const bool before = View()->*row.flag;
+        ASSERT_TRUE(Frame()->ExecuteCommand(row.id));
+        EXPECT_EQ(View()->*row.flag, !before);
+        EXPECT_TRUE(action->isCheckable());
+        EXPECT_EQ(action->isChecked(), !before);
+        // The button is the same action: it shows pressed.
+        auto* button = qobject_cast<QToolButton*>(Frame()->GetToolBarPane().GetToolBar()->widgetForAction(action));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->isChecked(), !before);
+        ASSERT_TRUE(Frame()->ExecuteCommand(row.id));
+        EXPECT_EQ(View()->*row.flag, before);
+        EXPECT_EQ(action->isChecked(), before);
+    }
+}
+
+TEST_F(ShellTest, ClickingTheAnimateButtonTogglesTheView)
+{
+    QAction* action = Frame()->GetCommandAction(ID_CONTROL_ANIMATE);
+    QWidget* button = Frame()->GetToolBarPane().GetToolBar()->widgetForAction(action);
+    const bool before = View()->m_bAnimate;
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(View()->m_bAnimate, !before);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(View()->m_bAnimate, before);
+}
+
+TEST_F(ShellTest, LookItemsCarryTheRadioMarkOfTheCurrentLook)
+{
+    Frame()->ExecuteCommand(ID_LOOK_OFFICE_2003);
+    EXPECT_EQ(theApp.m_applicationLook, ID_LOOK_OFFICE_2003);
+    for (UINT id : {ID_LOOK_WINDOWS_2000, ID_LOOK_OFFICE_2003, ID_LOOK_VS_2008}) {
+        QAction* action = Frame()->GetCommandAction(id);
+        EXPECT_TRUE(action->actionGroup() && action->actionGroup()->isExclusive()) << id;
+        EXPECT_EQ(action->isChecked(), id == ID_LOOK_OFFICE_2003) << id;
+    }
+    EXPECT_EQ(theApp.GetInt("ApplicationLook", 0), static_cast<int>(ID_LOOK_OFFICE_2003));
+    Frame()->ExecuteCommand(ID_LOOK_VS_2008);
+    EXPECT_TRUE(Frame()->GetCommandAction(ID_LOOK_VS_2008)->isChecked());
+}
+
+TEST_F(ShellTest, StatusBarShowsPromptsAndReady)
+{
+    CMFCStatusBar& bar = Frame()->GetStatusBarPane();
+    ASSERT_EQ(bar.GetCount(), 4);
+    const UINT ids[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(bar.GetItemID(i), ids[i]);
+    EXPECT_EQ(bar.GetPaneText(0), "Ready");
+
+    struct Row {
+        UINT id;
+        const char* prompt;
+        const char* tip;
+    };
+    const Row rows[] = {
+        {ID_FILE_NEW, "Create a new document", "New"},
+        {ID_FILE_OPEN, "Open an existing document", "Open"},
+        {ID_EDIT_CUT, "Cut the selection and put it on the Clipboard", "Cut"},
+        {ID_APP_ABOUT, "Display program information, version number and copyright", "About"},
+    };
+    QToolBar* toolBar = Frame()->GetToolBarPane().GetToolBar();
+    for (const Row& row : rows) {
+        QAction* action = Frame()->GetCommandAction(row.id);
+        EXPECT_EQ(action->toolTip().toStdString(), row.tip);
+        // What a button does when the pointer enters it.
+        action->showStatusText(toolBar->widgetForAction(action));
+        EXPECT_EQ(bar.GetPaneText(0), row.prompt);
+        // And when it leaves.
+        toolBar->widgetForAction(action)->setStatusTip(QString());
+        QStatusTipEvent leave{QString()};
+        QApplication::sendEvent(toolBar, &leave);
+        EXPECT_EQ(bar.GetPaneText(0), "Ready");
+    }
+}
+
+TEST_F(ShellTest, LockIndicatorsFollowTheLockKeys)
+{
+    CMFCStatusBar& bar = Frame()->GetStatusBarPane();
+    struct Row {
+        int pane;
+        Qt::Key key;
+        const char* text;
+    };
+    for (const Row& row : {Row{1, Qt::Key_CapsLock, "CAP"}, Row{2, Qt::Key_NumLock, "NUM"},
+                           Row{3, Qt::Key_ScrollLock, "SCRL"}}) {
+        // Keys come through the window system's path to the frame's window.
+        QWindow* window = FrameWidget()->windowHandle();
+        ASSERT_NE(window, nullptr);
+        const CString before = bar.GetPaneText(row.pane);
+        QTest::keyClick(window, row.key);
+        const CString after = bar.GetPaneText(row.pane);
+        EXPECT_NE(before, after) << row.text;
+        EXPECT_TRUE(before == row.text || after == row.text) << row.text;
+        QTest::keyClick(window, row.key);
+        EXPECT_EQ(bar.GetPaneText(row.pane), before) << row.text;
+    }
+}
+
+TEST_F(ShellTest, FileOpenTakesAnyFileWithoutReadingItAndRemembersFour)
+{
+    QTemporaryDir dir;
+    std::vector<QString> paths;
+    for (int i = 0; i < 5; ++i) {
+        const QString path = dir.filePath(QStringLiteral("file%1.bin").arg(i));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("\x00\xFF not a document \x01", 20).repeated(i + 1));
+        file.close();
+        paths.push_back(path);
+    }
+    for (const QString& path : paths) {
+        const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        CDocument* document = theApp.OpenDocumentFile(path.toStdString().c_str());
+        ASSERT_NE(document, nullptr) << path.toStdString();
+        EXPECT_EQ(document, Frame()->GetActiveDocument());
+        const std::string name = QFileInfo(path).fileName().toStdString();
+        EXPECT_EQ(Caption(), (name + " - Kinetrope").c_str());
+        QFile after(path);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), before);
+    }
+    const std::vector<CString>& recent = theApp.GetRecentFileList();
+    ASSERT_EQ(recent.size(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(recent[i], QFileInfo(paths[4 - i]).absoluteFilePath().toStdString().c_str());
+
+    // Kept in the settings and read back at the next start.
+    QSettings settings(QStringLiteral("Local AppWizard-Generated Applications"), QStringLiteral("Kinetrope"));
+    EXPECT_EQ(settings.value(QStringLiteral("Recent File List/File1")).toString(),
+              QFileInfo(paths[4]).absoluteFilePath());
+    theApp.LoadStdProfileSettings(4);
+    EXPECT_EQ(theApp.GetRecentFileList(), recent);
+
+    // The File menu lists them in place of the placeholder.
+    Frame()->UpdateCommandUI();
+    EXPECT_TRUE(Frame()->GetCommandAction(ID_FILE_MRU_FILE1)->isEnabled());
+    EXPECT_TRUE(Frame()->GetCommandAction(ID_FILE_MRU_FILE1 + 3)->isEnabled());
+    EXPECT_FALSE(Frame()->IsCommandEnabled(ID_FILE_MRU_FILE1 + 4));
+
+    theApp.OnFileNew();
+    EXPECT_EQ(Caption(), "Untitled - Kinetrope");
+}
+
+TEST_F(ShellTest, SaveCommandsAreInertAndLeaveFilesAlone)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("precious.txt"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("content that saving would destroy");
+    }
+    ASSERT_NE(theApp.OpenDocumentFile(path.toStdString().c_str()), nullptr);
+    for (UINT id : {ID_FILE_SAVE, ID_FILE_SAVE_AS}) {
+        const int dialogs = WithModal([&] { EXPECT_FALSE(Frame()->ExecuteCommand(id)); }, [](QWidget*) {});
+        EXPECT_EQ(dialogs, 0);
+    }
+    QTest::keyClick(FrameWidget(), Qt::Key_S, Qt::ControlModifier);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("content that saving would destroy"));
+    theApp.OnFileNew();
+}
+
+TEST_F(ShellTest, AcceleratorsSendTheirCommands)
+{
+    FrameWidget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(FrameWidget()));
+
+    // Ctrl+O and the file dialog it opens.
+    int dialogs = WithModal([] { QTest::keyClick(FrameWidget(), Qt::Key_O, Qt::ControlModifier); },
+                            [](QWidget* modal) { EXPECT_NE(qobject_cast<QFileDialog*>(modal), nullptr); });
+    EXPECT_EQ(dialogs, 1);
+    FrameWidget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(FrameWidget()));
+
+    // Ctrl+N: a new document after a file.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("any.dat"));
+    QFile(path).open(QIODevice::WriteOnly);
+    ASSERT_NE(theApp.OpenDocumentFile(path.toStdString().c_str()), nullptr);
+    EXPECT_EQ(Caption(), "any.dat - Kinetrope");
+    QTest::keyClick(FrameWidget(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(Caption(), "Untitled - Kinetrope");
+
+    // Keys of greyed commands do nothing (F6, Ctrl+X, Alt+Backspace).
+    const bool animate = View()->m_bAnimate;
+    dialogs = WithModal(
+        [] {
+            QTest::keyClick(FrameWidget(), Qt::Key_F6);
+            QTest::keyClick(FrameWidget(), Qt::Key_X, Qt::ControlModifier);
+            QTest::keyClick(FrameWidget(), Qt::Key_Backspace, Qt::AltModifier);
+        },
+        [](QWidget*) {});
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(View()->m_bAnimate, animate);
+    EXPECT_EQ(Caption(), "Untitled - Kinetrope");
+}
+
+TEST_F(ShellTest, AboutBoxIsModalWithItsTemplate)
+{
+    int seen = WithModal([] { Frame()->ExecuteCommand(ID_APP_ABOUT); }, [](QWidget* modal) {
+        auto* dialog = qobject_cast<QDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->isModal());
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("About Kinetrope"));
+        QStringList texts;
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+            texts << label->text();
+        EXPECT_TRUE(texts.contains(QStringLiteral("Kinetrope, Version 1.0")));
+        QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
+        ASSERT_EQ(buttons.size(), 1);
+        EXPECT_EQ(buttons[0]->text(), QStringLiteral("OK"));
+        EXPECT_TRUE(buttons[0]->isDefault());
+        // The icon static shows the application icon.
+        bool icon = false;
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+            icon = icon || !label->pixmap().isNull();
+        EXPECT_TRUE(icon);
+        // Dialog units of the template: 170 x 62, wider than tall.
+        EXPECT_GT(dialog->width(), dialog->height() * 2);
+    });
+    EXPECT_EQ(seen, 1);
+}
+
+TEST_F(ShellTest, ClosingTheAboutBoxWithOkChangesNothing)
+{
+    const bool animate = View()->m_bAnimate;
+    const CString caption = Caption();
+    int seen = WithModal([] { theApp.OnAppAbout(); }, [](QWidget* modal) {
+        for (QPushButton* button : modal->findChildren<QPushButton*>())
+            QTest::mouseClick(button, Qt::LeftButton);
+    });
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(View()->m_bAnimate, animate);
+    EXPECT_EQ(Caption(), caption);
+    EXPECT_EQ(theApp.m_pMainWnd, Frame());
+}
+
+void ExpectGreyedEditPopup(QWidget* modal)
+{
+    auto* menu = qobject_cast<QMenu*>(modal);
+    ASSERT_NE(menu, nullptr);
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_EQ(actions.size(), 3);
+    const char* texts[] = {"Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V"};
+    const UINT ids[] = {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(actions[i]->text().toStdString(), texts[i]);
+        EXPECT_EQ(actions[i]->data().toUInt(), ids[i]);
+        EXPECT_FALSE(actions[i]->isEnabled());
+    }
+}
+
+TEST_F(ShellTest, RightClickOpensTheEditPopupOnce)
+{
+    ASSERT_EQ(theApp.GetContextMenuManager()->GetMenuByName("Edit"), IDR_EDIT_POPUP);
+    const int shownBefore = theApp.GetContextMenuManager()->GetShownCount();
+    const int seen = WithModal([] { QTest::mouseClick(ViewWidget(), Qt::RightButton, {}, QPoint(40, 30)); },
+                               ExpectGreyedEditPopup);
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(theApp.GetContextMenuManager()->GetShownCount(), shownBefore + 1);
+}
+
+TEST_F(ShellTest, MenuKeyOpensTheEditPopup)
+{
+    const int shownBefore = theApp.GetContextMenuManager()->GetShownCount();
+    const int seen = WithModal(
+        [] {
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(10, 10), ViewWidget()->mapToGlobal(QPoint(10, 10)));
+            QApplication::sendEvent(ViewWidget(), &event);
+        },
+        ExpectGreyedEditPopup);
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(theApp.GetContextMenuManager()->GetShownCount(), shownBefore + 1);
+}
+
+TEST_F(ShellTest, StatusBarCommandHidesAndShowsTheBar)
+{
+    QStatusBar* bar = Frame()->GetStatusBarPane().GetStatusBar();
+    ASSERT_TRUE(bar->isVisibleTo(Frame()->GetMainWindow()));
+    EXPECT_TRUE(Frame()->GetCommandAction(ID_VIEW_STATUS_BAR)->isChecked());
+    Frame()->ExecuteCommand(ID_VIEW_STATUS_BAR);
+    EXPECT_FALSE(bar->isVisibleTo(Frame()->GetMainWindow()));
+    EXPECT_FALSE(Frame()->GetCommandAction(ID_VIEW_STATUS_BAR)->isChecked());
+    Frame()->ExecuteCommand(ID_VIEW_STATUS_BAR);
+    EXPECT_TRUE(bar->isVisibleTo(Frame()->GetMainWindow()));
+}
+
+TEST_F(ShellTest, BarsDockOnEverySideAndFloat)
+{
+    QMainWindow* window = Frame()->GetMainWindow();
+    QToolBar* toolBar = Frame()->GetToolBarPane().GetToolBar();
+    auto* menuPane = qobject_cast<QToolBar*>(Frame()->GetMenuBarPane().GetWidget());
+    ASSERT_NE(menuPane, nullptr);
+    for (QToolBar* bar : {menuPane, toolBar}) {
+        EXPECT_EQ(window->toolBarArea(bar), Qt::TopToolBarArea);
+        EXPECT_EQ(bar->allowedAreas(), Qt::AllToolBarAreas);
+        EXPECT_TRUE(bar->isMovable());
+        EXPECT_TRUE(bar->isFloatable());
+    }
+    // The menu bar sits above the toolbar.
+    EXPECT_LT(menuPane->geometry().bottom(), toolBar->geometry().top() + 1);
+    window->addToolBar(Qt::LeftToolBarArea, toolBar);
+    EXPECT_EQ(window->toolBarArea(toolBar), Qt::LeftToolBarArea);
+    window->addToolBar(Qt::TopToolBarArea, toolBar);
+}
+
+TEST_F(ShellTest, PaneMenuListsTheBarsAndCustomize)
+{
+    QMenu* menu = Frame()->GetMainWindow()->createPopupMenu();
+    ASSERT_NE(menu, nullptr);
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        texts << action->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Standard")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Menu Bar")));
+    EXPECT_EQ(texts.last(), QStringLiteral("Customize..."));
+    delete menu;
+}
+
+TEST_F(ShellTest, NonIntegerSettingReadsAsTheDefault)
+{
+    struct Row {
+        QVariant stored;
+        int expected;
+    };
+    const Row rows[] = {{QStringLiteral("abc"), 210}, {QStringLiteral("12abc"), 210}, {QStringLiteral(""), 210},
+                        {QStringLiteral("219"), 219}, {300, 300},                     {QStringLiteral("-5"), -5}};
+    for (const Row& row : rows) {
+        {
+            QSettings settings(QStringLiteral("Local AppWizard-Generated Applications"), QStringLiteral("Kinetrope"));
+            settings.setValue(QStringLiteral("Workspace/Probe"), row.stored);
+        }
+        EXPECT_EQ(theApp.GetInt("Probe", 210), row.expected) << row.stored.toString().toStdString();
+    }
+    EXPECT_EQ(theApp.GetInt("NeverWritten", 7), 7);
+}
+
+TEST_F(ShellTest, ApplicationObjectSettings)
+{
+    EXPECT_EQ(theApp.GetAppID(), "Kinetrope.AppID.NoVersion");
+    EXPECT_EQ(theApp.m_dwRestartManagerSupportFlags, 0x3Fu);
+    EXPECT_EQ(theApp.GetRegistryKey(), "Local AppWizard-Generated Applications");
+    EXPECT_EQ(theApp.GetAppName(), "Kinetrope");
+    EXPECT_TRUE(theApp.IsResourceSmartUpdate());
+    EXPECT_TRUE(theApp.GetTooltipManager()->GetParams(AFX_TOOLTIP_TYPE_TOOLBAR).m_bVislManagerTheme);
+    EXPECT_EQ(theApp.GetTooltipManager()->GetToolTipClass(AFX_TOOLTIP_TYPE_DEFAULT), RUNTIME_CLASS(CMFCToolTipCtrl));
+}
+
+// Last: closing the frame ends the program.
+TEST_F(ShellTest, ZClosingTheFrameEndsTheLoopWithoutTouchingTheView)
+{
+    // The loop animates the registered view until then.
+    ASSERT_EQ(theApp.m_pRenderView, View());
+    const int termsBefore = AfxGetOleTermCount();
+    Frame()->SendMessage(WM_CLOSE);
+    EXPECT_EQ(theApp.m_pMainWnd, nullptr);
+    EXPECT_EQ(theApp.m_pRenderView, nullptr);
+    EXPECT_EQ(theApp.Run(), 0);
+    EXPECT_EQ(AfxGetOleTermCount(), termsBefore + 1);
+}
+
+} // namespace
