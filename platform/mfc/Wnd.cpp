@@ -107,7 +107,9 @@ BOOL CWnd::DestroyWindow()
     auto* layer = Layer(m_hWnd);
     layer->SetProcedure(nullptr);
     layer->hide();
-    // The widget may be inside one of its own event handlers (a close).
+    // The window is gone for the queue now, though its widget may be inside
+    // one of its own event handlers (a close) and goes a little later.
+    win32::ForgetWindowMessages(m_hWnd);
     layer->deleteLater();
     m_hWnd = nullptr;
     if (m_pParentWnd) {
