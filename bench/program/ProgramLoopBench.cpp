@@ -1,0 +1,101 @@
+// Frames per second of the whole program: the application object starts the
+// real program (frame, bars, view, renderer), the view is sized to 800 x 600
+// and the real-time loop runs with Animate on for a few seconds. Every frame
+// is one pass of the loop: messages, clock, synchronous repaint, present.
+// Runs on the platform QT_QPA_PLATFORM names (offscreen unless set).
+
+#include "app/KinetropeApp.h"
+#include "frame/MainFrame.h"
+#include "res/ProgramResources.h"
+#include "res/Resource.h"
+#include "view/KinetropeView.h"
+#include "platform/win32/LayerWindow.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+constexpr int kRunMs = 4000;
+
+// Counts the view's paints: one per frame the loop forces.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void BM_ProgramLoop(benchmark::State& state)
+{
+    auto* frame = dynamic_cast<CMainFrame*>(theApp.m_pMainWnd);
+    auto* view = frame ? dynamic_cast<CKinetropeView*>(frame->GetActiveView()) : nullptr;
+    if (!view) {
+        state.SkipWithError("the program did not start");
+        return;
+    }
+    QWidget* frameWidget = win32::LayerWindow::FromHandle(frame->m_hWnd);
+    auto* viewWidget = win32::LayerWindow::FromHandle(view->m_hWnd);
+    // Grow the frame until the view's client area is 800 x 600.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const QSize client = viewWidget->ClientSize();
+        frameWidget->resize(frameWidget->size() + QSize(kWidth - client.width(), kHeight - client.height()));
+        QApplication::processEvents();
+    }
+    frame->ExecuteCommand(ID_CONTROL_ANIMATE);
+
+    PaintCounter counter;
+    viewWidget->installEventFilter(&counter);
+    double seconds = 0;
+    for (auto _ : state) {
+        QTimer::singleShot(kRunMs, frameWidget, [frame] { frame->PostMessage(WM_CLOSE); });
+        QElapsedTimer elapsed;
+        elapsed.start();
+        benchmark::DoNotOptimize(theApp.Run());
+        seconds = static_cast<double>(elapsed.nsecsElapsed()) / 1e9;
+    }
+    const QSize size = viewWidget->ClientSize();
+    state.counters["frames"] = counter.paints;
+    state.counters["fps"] = counter.paints / seconds;
+    state.counters["width"] = size.width();
+    state.counters["height"] = size.height();
+    // 1 when the loop let go of the view as the program closed.
+    state.counters["view_released"] = theApp.m_pRenderView == nullptr ? 1 : 0;
+}
+BENCHMARK(BM_ProgramLoop)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    QDir::setCurrent(QStringLiteral(KINETROPE_SHADER_DIR));
+    SetModuleResources(ProgramResources());
+    theApp.SetCommandLine({});
+    if (!theApp.InitApplication() || !theApp.InitInstance())
+        return 1;
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
