@@ -232,14 +232,14 @@ void FrameHost::RefreshRecentFiles(QMenu* menu)
     }
     CWinApp* app = AfxGetApp();
     const std::vector<CString> files = app ? app->GetRecentFileList() : std::vector<CString>();
+    // The resource's "Recent File" item stands in while the list is empty.
+    if (!placeholder->property("placeholderText").isValid())
+        placeholder->setProperty("placeholderText", placeholder->text());
     if (files.empty()) {
-        placeholder->setText(placeholder->property("placeholderText").toString().isEmpty()
-                                 ? placeholder->text()
-                                 : placeholder->property("placeholderText").toString());
+        placeholder->setText(placeholder->property("placeholderText").toString());
+        placeholder->setToolTip(QString());
         return;
     }
-    if (placeholder->property("placeholderText").toString().isEmpty())
-        placeholder->setProperty("placeholderText", placeholder->text());
     QAction* before = nullptr;
     const QList<QAction*> actions = menu->actions();
     const qsizetype at = actions.indexOf(placeholder);

@@ -374,7 +374,18 @@ TEST_F(ShellTest, FileOpenTakesAnyFileWithoutReadingItAndRemembersFour)
     theApp.LoadStdProfileSettings(4);
     EXPECT_EQ(theApp.GetRecentFileList(), recent);
 
-    // The File menu lists them in place of the placeholder.
+    // The File menu lists them in place of the placeholder, most recent first.
+    QMenu* fileMenu = MenuBar()->actions()[0]->menu();
+    fileMenu->popup(QPoint(0, 0));
+    QStringList listed;
+    for (QAction* action : fileMenu->actions()) {
+        const UINT id = action->data().toUInt();
+        if (id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_LAST)
+            listed << action->text();
+    }
+    fileMenu->hide();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("&1 file4.bin"), QStringLiteral("&2 file3.bin"),
+                                   QStringLiteral("&3 file2.bin"), QStringLiteral("&4 file1.bin")}));
     Frame()->UpdateCommandUI();
     EXPECT_TRUE(Frame()->GetCommandAction(ID_FILE_MRU_FILE1)->isEnabled());
     EXPECT_TRUE(Frame()->GetCommandAction(ID_FILE_MRU_FILE1 + 3)->isEnabled());
