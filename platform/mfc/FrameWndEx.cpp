@@ -13,6 +13,7 @@ IMPLEMENT_DYNCREATE(CFrameWndEx, CFrameWnd)
 
 BEGIN_MESSAGE_MAP(CFrameWndEx, CFrameWnd)
     ON_WM_CREATE()
+    ON_WM_CLOSE()
     ON_REGISTERED_MESSAGE(AFX_WM_CREATETOOLBAR, &CFrameWndEx::OnToolbarCreateNew)
 END_MESSAGE_MAP()
 
@@ -64,6 +65,13 @@ BOOL CFrameWndEx::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParen
 int CFrameWndEx::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     return CFrameWnd::OnCreate(lpCreateStruct);
+}
+
+void CFrameWndEx::OnClose()
+{
+    if (auto* app = dynamic_cast<CWinAppEx*>(AfxGetApp()); app && app->m_pMainWnd == this)
+        app->SaveState(this);
+    CFrameWnd::OnClose();
 }
 
 LRESULT CFrameWndEx::OnToolbarCreateNew(WPARAM, LPARAM)

@@ -42,6 +42,8 @@ public:
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    // The main frame hands its state to the application to save, then closes.
+    afx_msg void OnClose();
     afx_msg LRESULT OnToolbarCreateNew(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()

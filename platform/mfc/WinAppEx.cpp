@@ -46,10 +46,30 @@ BOOL CWinAppEx::InitTooltipManager()
 BOOL CWinAppEx::LoadState(CFrameWndEx*)
 {
     PreLoadState();
+    LoadCustomState();
+    return TRUE;
+}
+
+BOOL CWinAppEx::SaveState(CFrameWndEx*)
+{
+    PreSaveState();
+    SaveCustomState();
     return TRUE;
 }
 
 void CWinAppEx::PreLoadState()
+{
+}
+
+void CWinAppEx::LoadCustomState()
+{
+}
+
+void CWinAppEx::PreSaveState()
+{
+}
+
+void CWinAppEx::SaveCustomState()
 {
 }
 

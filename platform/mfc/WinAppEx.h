@@ -33,10 +33,18 @@ public:
     BOOL IsResourceSmartUpdate() const { return m_bResourceSmartUpdate; }
 
     // Called by the main frame once it is loaded: PreLoadState, then the
-    // saved state.
+    // saved state, then LoadCustomState.
     virtual BOOL LoadState(CFrameWndEx* pFrame);
+    // Called by the main frame as it closes: PreSaveState, then the state is
+    // saved, then SaveCustomState.
+    virtual BOOL SaveState(CFrameWndEx* pFrame);
     // Called before the main frame's state is loaded.
     virtual void PreLoadState();
+    // The application's own state, loaded after and saved before the
+    // frame's; none by default.
+    virtual void LoadCustomState();
+    virtual void PreSaveState();
+    virtual void SaveCustomState();
 
     int ExitInstance() override;
 
