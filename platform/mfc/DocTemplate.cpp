@@ -68,7 +68,7 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* pDoc)
         delete object;
         return nullptr;
     }
-    // A frame whose window was refused has destroyed and deleted itself.
+    // A frame whose OnCreate refused has destroyed and deleted itself.
     if (!frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context))
         return nullptr;
     return frame;
