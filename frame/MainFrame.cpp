@@ -16,6 +16,8 @@ IMPLEMENT_DYNCREATE(CMainFrame, CFrameWndEx)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWndEx)
     ON_WM_CREATE()
+    ON_COMMAND(ID_CUSTOMIZE_TOOLBARS, &CMainFrame::OnCustomize)
+    ON_REGISTERED_MESSAGE(AFX_WM_CREATETOOLBAR, &CMainFrame::OnToolbarCreateNew)
     ON_COMMAND_RANGE(ID_LOOK_WINDOWS_2000, ID_LOOK_WINDOWS_7, &CMainFrame::OnApplicationLook)
     ON_UPDATE_COMMAND_UI_RANGE(ID_LOOK_WINDOWS_2000, ID_LOOK_WINDOWS_7, &CMainFrame::OnUpdateApplicationLook)
 END_MESSAGE_MAP()
@@ -35,6 +37,11 @@ constexpr DWORD kMenuBarPaneStyleBits = 0x34;
 constexpr DWORD kToolBarCtrlStyle = 0x800;
 constexpr DWORD kToolBarStyle = 0x50402834;
 constexpr DWORD kStatusBarStyle = 0x50008200;
+constexpr DWORD kMaxUserImagesFileSize = 819200;
+// The ids of the user-defined toolbars: ten of them.
+constexpr UINT uiFirstUserToolBarId = AFX_IDW_CONTROLBAR_FIRST + 40;
+constexpr UINT uiLastUserToolBarId = uiFirstUserToolBarId + 9;
+constexpr int kMaxUserToolbars = 10;
 constexpr UINT kRedrawAll = RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME;
 
 } // namespace
@@ -69,6 +76,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 
     CString strCustomize;
     strCustomize.LoadString(IDS_CUSTOMIZE_LABEL);
+    m_toolBar.EnableCustomizeButton(TRUE, ID_CUSTOMIZE_TOOLBARS, strCustomize);
+
+    InitUserToolbars(nullptr, uiFirstUserToolBarId, uiLastUserToolBarId);
 
     if (!m_statusBar.Create(this, kStatusBarStyle, AFX_IDW_STATUS_BAR))
         return -1;
@@ -84,6 +94,35 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     EnableAutoHidePanes(CBRS_ALIGN_ANY);
 
     EnablePaneMenu(TRUE, ID_CUSTOMIZE_TOOLBARS, strCustomize, ID_VIEW_TOOLBAR);
+
+    CMFCToolBar::EnableQuickCustomization();
+
+    if (CMFCToolBar::GetUserImages() == nullptr) {
+        if (m_userImages.Load(_T(".\\UserImages.bmp"), kMaxUserImagesFileSize))
+            CMFCToolBar::SetUserImages(&m_userImages);
+    }
+
+    CList<UINT, UINT> lstBasicCommands;
+    lstBasicCommands.AddTail(ID_FILE_NEW);
+    lstBasicCommands.AddTail(ID_FILE_OPEN);
+    lstBasicCommands.AddTail(ID_FILE_SAVE);
+    lstBasicCommands.AddTail(ID_FILE_PRINT);
+    lstBasicCommands.AddTail(ID_APP_EXIT);
+    lstBasicCommands.AddTail(ID_EDIT_CUT);
+    lstBasicCommands.AddTail(ID_EDIT_PASTE);
+    lstBasicCommands.AddTail(ID_EDIT_UNDO);
+    lstBasicCommands.AddTail(ID_APP_ABOUT);
+    lstBasicCommands.AddTail(ID_VIEW_STATUS_BAR);
+    lstBasicCommands.AddTail(ID_VIEW_TOOLBAR);
+    lstBasicCommands.AddTail(ID_LOOK_OFFICE_2003);
+    lstBasicCommands.AddTail(ID_LOOK_VS_2005);
+    lstBasicCommands.AddTail(ID_LOOK_OFFICE_2007_BLUE);
+    lstBasicCommands.AddTail(ID_LOOK_OFFICE_2007_SILVER);
+    lstBasicCommands.AddTail(ID_LOOK_OFFICE_2007_BLACK);
+    lstBasicCommands.AddTail(ID_LOOK_OFFICE_2007_AQUA);
+    lstBasicCommands.AddTail(ID_LOOK_WINDOWS_7);
+    CMFCToolBar::SetBasicCommands(lstBasicCommands);
+
     return 0;
 }
 
@@ -96,7 +135,45 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
 
 BOOL CMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
 {
-    return CFrameWndEx::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext);
+    if (!CFrameWndEx::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext))
+        return FALSE;
+
+    // User-defined toolbars restored from the workspace get the same
+    // customise button as new ones.
+    CString strCustomize;
+    strCustomize.LoadString(IDS_CUSTOMIZE_LABEL);
+
+    for (int i = 0; i < kMaxUserToolbars; i++) {
+        CMFCToolBar* pUserToolbar = GetUserToolBarByIndex(i);
+        if (pUserToolbar != nullptr)
+            pUserToolbar->EnableCustomizeButton(TRUE, ID_CUSTOMIZE_TOOLBARS, strCustomize);
+    }
+
+    return TRUE;
+}
+
+void CMainFrame::OnCustomize()
+{
+    auto* pDlgCust = new CMFCToolBarsCustomizeDialog(this, TRUE /* scan menus */,
+                                                     AFX_CUSTOMIZE_MENU_SHADOWS | AFX_CUSTOMIZE_TEXT_LABELS |
+                                                         AFX_CUSTOMIZE_MENU_ANIMATIONS | AFX_CUSTOMIZE_NOHELP);
+    pDlgCust->EnableUserDefinedToolbars();
+    pDlgCust->Create();
+}
+
+LRESULT CMainFrame::OnToolbarCreateNew(WPARAM wp, LPARAM lp)
+{
+    LRESULT lres = CFrameWndEx::OnToolbarCreateNew(wp, lp);
+    if (lres == 0)
+        return 0;
+
+    auto* pUserToolbar = reinterpret_cast<CMFCToolBar*>(lres);
+
+    CString strCustomize;
+    strCustomize.LoadString(IDS_CUSTOMIZE_LABEL);
+
+    pUserToolbar->EnableCustomizeButton(TRUE, ID_CUSTOMIZE_TOOLBARS, strCustomize);
+    return lres;
 }
 
 void CMainFrame::OnApplicationLook(UINT id)

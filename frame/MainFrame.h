@@ -1,7 +1,7 @@
 #pragma once
 // The main frame: the program's top-level window around the animation view,
 // with the dockable menu bar, the standard toolbar and the status bar, and
-// the application look.
+// the application look, and the customisation of its toolbars.
 
 #include "platform/mfc/Mfc.h"
 #include "platform/mfc/ToolBarImages.h"
@@ -37,6 +37,11 @@ protected:
     afx_msg void OnApplicationLook(UINT id);
     // The radio mark on the current look's menu item.
     afx_msg void OnUpdateApplicationLook(CCmdUI* pCmdUI);
+    // Opens the toolbar customisation dialog, modeless.
+    afx_msg void OnCustomize();
+    // Makes the user-defined toolbar the customisation asked for and gives
+    // it the customise button; the toolbar, or 0 when none was made.
+    afx_msg LRESULT OnToolbarCreateNew(WPARAM wp, LPARAM lp);
 
     DECLARE_MESSAGE_MAP()
 };

@@ -2,10 +2,16 @@
 
 #include "platform/mfc/BasePane.h"
 #include "platform/mfc/FrameHost.h"
+#include "platform/mfc/ToolBar.h"
+#include "platform/mfc/ToolBarImages.h"
+#include "platform/mfc/ToolBarLayout.h"
 #include "platform/mfc/WinAppEx.h"
+#include "platform/win32/Resources.h"
 
+#include <QSettings>
 #include <QToolBar>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -42,11 +48,67 @@ Qt::ToolBarArea AreaOf(DWORD dwStyle)
     return Qt::TopToolBarArea;
 }
 
+constexpr DWORD kUserToolBarStyle =
+    WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
+
+QString LayoutKey()
+{
+    return QStringLiteral("Workspace/%1").arg(QLatin1String(kToolBarLayoutEntry));
+}
+
+std::unique_ptr<QSettings> AppSettings()
+{
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return nullptr;
+    return std::make_unique<QSettings>(QString::fromStdString(app->GetRegistryKey().Str()),
+                                       QString::fromStdString(app->GetAppName().Str()));
+}
+
+bool MenuHolds(const std::vector<MENUITEMTEMPLATE>& items, UINT nID)
+{
+    return std::any_of(items.begin(), items.end(), [nID](const MENUITEMTEMPLATE& item) {
+        return (item.mtID == nID && !(item.mtOption & MF_POPUP)) || MenuHolds(item.popup, nID);
+    });
+}
+
+std::vector<ToolBarLayoutButton> ButtonsOf(const CMFCToolBar& bar)
+{
+    std::vector<ToolBarLayoutButton> buttons;
+    for (int i = 0; i < bar.GetCount(); ++i)
+        buttons.push_back({bar.GetButtonIDs()[static_cast<size_t>(i)], bar.GetButtonUserImage(i)});
+    return buttons;
+}
+
+void SetButtons(CMFCToolBar& bar, const std::vector<ToolBarLayoutButton>& buttons)
+{
+    while (bar.GetCount() > 0)
+        bar.RemoveButton(bar.GetCount() - 1);
+    for (const ToolBarLayoutButton& button : buttons)
+        bar.InsertButton(button.nID, -1, button.iUserImage);
+}
+
+CMFCToolBar* StandardToolBar(CFrameWnd* frame)
+{
+    for (CMFCToolBar* bar : CMFCToolBar::GetAllToolBars(frame))
+        if (!bar->IsUserDefined() && bar->GetWidget()->property("paneID").toUInt() == AFX_IDW_TOOLBAR)
+            return bar;
+    return nullptr;
+}
+
 } // namespace
 
 CFrameWndEx::CFrameWndEx() = default;
 
 CFrameWndEx::~CFrameWndEx() = default;
+
+BOOL CFrameWndEx::DestroyWindow()
+{
+    if (m_bLoaded)
+        SaveToolBarLayout();
+    m_bLoaded = FALSE;
+    return CFrameWnd::DestroyWindow();
+}
 
 BOOL CFrameWndEx::PreCreateWindow(CREATESTRUCT& cs)
 {
@@ -57,6 +119,8 @@ BOOL CFrameWndEx::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParen
 {
     if (!CFrameWnd::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext))
         return FALSE;
+    LoadToolBarLayout();
+    m_bLoaded = TRUE;
     if (auto* app = dynamic_cast<CWinAppEx*>(AfxGetApp()); app && app->m_pMainWnd == nullptr)
         app->LoadState(this);
     return TRUE;
@@ -74,10 +138,116 @@ void CFrameWndEx::OnClose()
     CFrameWnd::OnClose();
 }
 
-LRESULT CFrameWndEx::OnToolbarCreateNew(WPARAM, LPARAM)
+LRESULT CFrameWndEx::OnToolbarCreateNew(WPARAM, LPARAM lParam)
 {
-    // User-defined toolbars are created by the customisation.
+    if (m_uiUserToolbarFirst == 0)
+        return 0;
+    for (UINT nID = m_uiUserToolbarFirst; nID <= m_uiUserToolbarLast; ++nID) {
+        const bool taken = std::any_of(m_userToolBars.begin(), m_userToolBars.end(), [nID](const auto& bar) {
+            return bar->GetWidget()->property("paneID").toUInt() == nID;
+        });
+        if (taken)
+            continue;
+        const auto* name = reinterpret_cast<LPCTSTR>(lParam);
+        CString strName = name ? CString(name)
+                               : CString(QStringLiteral("Custom %1").arg(nID - m_uiUserToolbarFirst + 1).toStdString());
+        return reinterpret_cast<LRESULT>(CreateUserToolBar(nID, strName));
+    }
     return 0;
+}
+
+CMFCToolBar* CFrameWndEx::CreateUserToolBar(UINT nID, const CString& strName)
+{
+    auto bar = std::make_unique<CMFCToolBar>();
+    if (!bar->CreateEx(this, TBSTYLE_FLAT, kUserToolBarStyle, CRect(1, 1, 1, 1), nID))
+        return nullptr;
+    bar->SetUserDefined(TRUE);
+    bar->SetWindowText(strName.Str().c_str());
+    bar->EnableDocking(CBRS_ALIGN_ANY);
+    DockPane(bar.get());
+    m_userToolBars.push_back(std::move(bar));
+    return m_userToolBars.back().get();
+}
+
+BOOL CFrameWndEx::DeleteToolBar(CMFCToolBar* pToolBar)
+{
+    const auto found = std::find_if(m_userToolBars.begin(), m_userToolBars.end(),
+                                     [pToolBar](const auto& bar) { return bar.get() == pToolBar; });
+    if (found == m_userToolBars.end())
+        return FALSE;
+    QToolBar* widget = pToolBar->GetToolBar();
+    if (QMainWindow* window = GetMainWindow())
+        window->removeToolBar(widget);
+    m_userToolBars.erase(found);
+    delete widget;
+    return TRUE;
+}
+
+BOOL CFrameWndEx::IsFrameCommand(UINT nID) const
+{
+    if (nID == 0)
+        return FALSE;
+    if (const MENUTEMPLATE* menu = FindMenu(m_nIDHelp); menu && MenuHolds(menu->items, nID))
+        return TRUE;
+    for (CMFCToolBar* bar : CMFCToolBar::GetAllToolBars(const_cast<CFrameWndEx*>(this))) {
+        CToolBarData data;
+        if (bar->GetResourceID() != 0 && LoadToolBarData(bar->GetResourceID(), data) &&
+            std::find(data.items.begin(), data.items.end(), nID) != data.items.end())
+            return TRUE;
+    }
+    return FALSE;
+}
+
+void CFrameWndEx::SaveToolBarLayout()
+{
+    ToolBarLayout layout;
+    if (CMFCToolBar* standard = StandardToolBar(this); standard && standard->IsChanged()) {
+        layout.bStandardChanged = TRUE;
+        layout.standardButtons = ButtonsOf(*standard);
+    }
+    for (const auto& bar : m_userToolBars) {
+        ToolBarLayoutBar saved;
+        saved.nID = bar->GetWidget()->property("paneID").toUInt();
+        CString name;
+        bar->GetWindowText(name);
+        saved.strName = name.Str();
+        saved.bVisible = bar->IsVisible();
+        saved.buttons = ButtonsOf(*bar);
+        layout.userBars.push_back(std::move(saved));
+    }
+    const std::vector<BYTE> bytes = EncodeToolBarLayout(layout);
+    if (auto settings = AppSettings()) {
+        settings->setValue(LayoutKey(), QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                                   static_cast<qsizetype>(bytes.size())));
+        settings->sync();
+    }
+}
+
+void CFrameWndEx::LoadToolBarLayout()
+{
+    auto settings = AppSettings();
+    if (!settings)
+        return;
+    const QByteArray stored = settings->value(LayoutKey()).toByteArray();
+    ToolBarLayout decoded;
+    if (!DecodeToolBarLayout(std::span(reinterpret_cast<const BYTE*>(stored.constData()),
+                                       static_cast<size_t>(stored.size())),
+                             decoded))
+        return;
+    CMFCToolBarImages* images = CMFCToolBar::GetUserImages();
+    const UINT first = m_uiUserToolbarFirst;
+    const UINT last = first ? m_uiUserToolbarLast : 0;
+    const ToolBarLayout layout = SanitizeToolBarLayout(decoded, first ? first : 1, last, images ? images->GetCount() : 0,
+                                                       [this](UINT nID) { return IsFrameCommand(nID) != FALSE; });
+    if (CMFCToolBar* standard = StandardToolBar(this); standard && layout.bStandardChanged)
+        SetButtons(*standard, layout.standardButtons);
+    for (const ToolBarLayoutBar& saved : layout.userBars) {
+        CMFCToolBar* bar = CreateUserToolBar(saved.nID, CString(saved.strName));
+        if (!bar)
+            continue;
+        SetButtons(*bar, saved.buttons);
+        bar->ShowPane(saved.bVisible);
+    }
 }
 
 void CFrameWndEx::DockPane(CBasePane* pBar, UINT, LPCRECT)
@@ -123,14 +293,16 @@ BOOL CFrameWndEx::EnableAutoHidePanes(DWORD dwDockStyle)
     return TRUE;
 }
 
-CMFCToolBar* CFrameWndEx::GetUserToolBarByIndex(int) const
+CMFCToolBar* CFrameWndEx::GetUserToolBarByIndex(int iIndex) const
 {
-    return nullptr;
+    if (iIndex < 0 || iIndex >= static_cast<int>(m_userToolBars.size()))
+        return nullptr;
+    return m_userToolBars[static_cast<size_t>(iIndex)].get();
 }
 
 BOOL CFrameWndEx::InitUserToolbars(LPCTSTR, UINT uiUserToolbarFirst, UINT uiUserToolbarLast)
 {
-    if (uiUserToolbarLast < uiUserToolbarFirst)
+    if (uiUserToolbarFirst == 0 || uiUserToolbarLast < uiUserToolbarFirst)
         return FALSE;
     m_uiUserToolbarFirst = uiUserToolbarFirst;
     m_uiUserToolbarLast = uiUserToolbarLast;

@@ -1,9 +1,14 @@
 #pragma once
 // The extended frame: docking panes (the menu bar, toolbars, the status
 // bar) that dock on any side and float, the pane menu and the application
-// object's state loading.
+// object's state loading; up to the ids given, user-defined toolbars that
+// the customisation creates, and the saved layout of the customised
+// toolbars, written when the frame closes and read back when it loads.
 
 #include "platform/mfc/FrameWnd.h"
+
+#include <memory>
+#include <vector>
 
 class CBasePane;
 class CMFCToolBar;
@@ -16,10 +21,13 @@ public:
     CFrameWndEx();
     ~CFrameWndEx() override;
 
-    // The base load, then the application's LoadState.
+    // The base load, then the saved toolbar layout, then the application's
+    // LoadState.
     BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
                    CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    // Saves the toolbar layout of a loaded frame, then destroys it.
+    BOOL DestroyWindow() override;
 
     // Puts a pane that allows docking into the frame's dock area.
     void DockPane(CBasePane* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
@@ -32,10 +40,26 @@ public:
     // Panes may hide at the frame's edges in dwDockStyle; accepted.
     BOOL EnableAutoHidePanes(DWORD dwDockStyle);
 
-    // The user-defined toolbar at the index; null when there is none.
+    // The user-defined toolbar at the index, in the order they were made;
+    // null when there is none.
     CMFCToolBar* GetUserToolBarByIndex(int iIndex) const;
-    // The toolbar ids that user-defined toolbars take.
+    // The toolbar ids that user-defined toolbars take, one each.
+    // lpszRegEntry is not used: the layout lives in the workspace section.
     BOOL InitUserToolbars(LPCTSTR lpszRegEntry, UINT uiUserToolbarFirst, UINT uiUserToolbarLast);
+    // Removes user-defined toolbar pToolBar; its id is free again. FALSE
+    // when it is not one of the frame's user-defined toolbars.
+    BOOL DeleteToolBar(CMFCToolBar* pToolBar);
+
+    // Platform: writes the customised toolbars to the workspace section.
+    void SaveToolBarLayout();
+    // Platform: rebuilds the customised toolbars from the workspace
+    // section; what cannot be restored is left as it is.
+    void LoadToolBarLayout();
+    // Platform: whether command nID belongs to the frame: in its menu or on
+    // a toolbar's resource.
+    BOOL IsFrameCommand(UINT nID) const;
+    // Platform: the resource id the frame was loaded with.
+    UINT GetResourceID() const { return m_nIDHelp; }
 
     BOOL IsPaneMenuEnabled() const { return m_bPaneMenu; }
     DWORD GetAutoHideStyle() const { return m_dwAutoHideStyle; }
@@ -44,12 +68,17 @@ protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     // The main frame hands its state to the application to save, then closes.
     afx_msg void OnClose();
+    // Creates a user-defined toolbar named by lParam (a string; null for a
+    // default name) with the first free id. The toolbar, or 0 when every id
+    // is taken or no ids were given.
     afx_msg LRESULT OnToolbarCreateNew(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
 
 private:
     void FillPaneMenu();
+    // A user-defined toolbar with id nID; null when it cannot be made.
+    CMFCToolBar* CreateUserToolBar(UINT nID, const CString& strName);
 
     BOOL m_bPaneMenu = FALSE;
     UINT m_uiCustomizeCmd = 0;
@@ -58,7 +87,12 @@ private:
     UINT m_uiUserToolbarFirst = 0;
     UINT m_uiUserToolbarLast = 0;
     DWORD m_dwAutoHideStyle = 0;
+    std::vector<std::unique_ptr<CMFCToolBar>> m_userToolBars;
+    BOOL m_bLoaded = FALSE;
 };
+
+// The name of the workspace value that holds the saved toolbar layout.
+inline constexpr const char* kToolBarLayoutEntry = "ToolBarLayout";
 
 // The registered message by which the customisation asks the frame for a new
 // toolbar.

@@ -2,18 +2,34 @@
 
 #include "platform/mfc/FrameHost.h"
 #include "platform/mfc/FrameWnd.h"
+#include "platform/mfc/ToolBarImages.h"
 #include "platform/win32/Resources.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QImage>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
+#include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
+#include <QWidgetAction>
+
+#include <algorithm>
 
 IMPLEMENT_DYNCREATE(CMFCToolBar, CBasePane)
 
 namespace {
 
-CMFCToolBarImages* g_pUserImages = nullptr;
+BOOL g_bQuickCustomization = FALSE;
+BOOL g_bShowTextLabels = FALSE;
+std::vector<UINT> g_basicCommands;
+std::vector<CMFCToolBar*> g_allToolBars;
 
 // Cells are painted on light grey, which the bar shows as transparent.
 QImage WithTransparentBackground(const QImage& bitmap)
@@ -29,7 +45,162 @@ QImage WithTransparentBackground(const QImage& bitmap)
     return image;
 }
 
+QRect GlobalRect(const QWidget* widget)
+{
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
 } // namespace
+
+namespace mfc {
+
+// The window-system side of one bar: the actions it owns (separators,
+// buttons that show a user image or repeat a command already on the bar,
+// the customise button's), the customise menu, and the events behind
+// Alt-drag and dropped commands.
+class ToolBarEvents : public QObject {
+public:
+    explicit ToolBarEvents(CMFCToolBar& owner) : m_owner(owner) {}
+    ~ToolBarEvents() override
+    {
+        for (QAction* action : m_ownedActions)
+            delete action;
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_owner.m_pToolBar)
+            return BarEvent(event);
+        if (auto* widget = qobject_cast<QWidget*>(watched))
+            return ButtonEvent(widget, event);
+        return false;
+    }
+
+    // The index before which something dropped at global point `at` goes.
+    int InsertIndexAt(QPoint at) const
+    {
+        const bool vertical = m_owner.m_pToolBar->orientation() == Qt::Vertical;
+        for (size_t i = 0; i < m_owner.m_buttonWidgets.size(); ++i) {
+            QWidget* widget = m_owner.m_buttonWidgets[i];
+            if (!widget || !widget->isVisible())
+                continue;
+            const QPoint centre = GlobalRect(widget).center();
+            if (vertical ? at.y() < centre.y() : at.x() < centre.x())
+                return static_cast<int>(i);
+        }
+        return m_owner.GetCount();
+    }
+
+    std::vector<QAction*> m_ownedActions;
+    QWidgetAction* m_customizeAction = nullptr;
+    QMenu* m_quickMenu = nullptr;
+
+private:
+    bool BarEvent(QEvent* event)
+    {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (!drag->mimeData()->hasFormat(kToolBarCommandMimeType))
+                return false;
+            drag->acceptProposedAction();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            bool ok = false;
+            const UINT nID = QString::fromLatin1(drop->mimeData()->data(kToolBarCommandMimeType)).toUInt(&ok);
+            if (!ok || nID == 0)
+                return false;
+            const QPoint at = m_owner.m_pToolBar->mapToGlobal(drop->position().toPoint());
+            drop->acceptProposedAction();
+            // The bar is rebuilt outside the drop's own handling.
+            QPointer<QToolBar> bar = m_owner.m_pToolBar;
+            CMFCToolBar* owner = &m_owner;
+            const int index = InsertIndexAt(at);
+            QTimer::singleShot(0, bar, [owner, nID, index] { owner->InsertButton(nID, index); });
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+    bool ButtonEvent(QWidget* widget, QEvent* event)
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const auto found = std::find(m_owner.m_buttonWidgets.begin(), m_owner.m_buttonWidgets.end(), widget);
+            if (!g_bQuickCustomization || mouse->button() != Qt::LeftButton ||
+                !(mouse->modifiers() & Qt::AltModifier) || found == m_owner.m_buttonWidgets.end())
+                return false;
+            m_dragFrom = static_cast<int>(found - m_owner.m_buttonWidgets.begin());
+            return true;
+        }
+        case QEvent::MouseMove:
+            return m_dragFrom >= 0;
+        case QEvent::MouseButtonRelease: {
+            if (m_dragFrom < 0)
+                return false;
+            const int from = m_dragFrom;
+            m_dragFrom = -1;
+            const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+            Drop(from, at);
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+    // Moves the entry at `from` to the bar under `at`, or removes it when no
+    // bar of the frame is there. The bars are rebuilt after the release
+    // event is done with the button that was pressed.
+    void Drop(int from, QPoint at)
+    {
+        CMFCToolBar* target = nullptr;
+        for (CMFCToolBar* bar : CMFCToolBar::GetAllToolBars(m_owner.GetFrame()))
+            if (bar->m_pToolBar->isVisible() && GlobalRect(bar->m_pToolBar).contains(at))
+                target = bar;
+        int to = target ? target->m_pEvents->InsertIndexAt(at) : -1;
+        CMFCToolBar* source = &m_owner;
+        QPointer<QToolBar> sourceBar = m_owner.m_pToolBar;
+        QPointer<QToolBar> targetBar = target ? target->m_pToolBar : nullptr;
+        QTimer::singleShot(0, sourceBar, [source, target, targetBar, from, to]() mutable {
+            if (from >= source->GetCount())
+                return;
+            const UINT nID = source->m_buttons[static_cast<size_t>(from)];
+            const int image = source->m_userImages[static_cast<size_t>(from)];
+            if (target == source) {
+                if (to == from || to == from + 1)
+                    return;
+                if (to > from)
+                    --to;
+            }
+            source->RemoveButton(from);
+            if (target && targetBar)
+                target->InsertButton(nID, to, target->IsUserDefined() ? image : -1);
+        });
+    }
+
+    CMFCToolBar& m_owner;
+    int m_dragFrom = -1;
+};
+
+} // namespace mfc
+
+CMFCToolBar::CMFCToolBar()
+{
+    g_allToolBars.push_back(this);
+}
+
+CMFCToolBar::~CMFCToolBar()
+{
+    std::erase(g_allToolBars, this);
+    delete m_pEvents;
+}
 
 BOOL CMFCToolBar::CreateEx(CWnd* pParentWnd, DWORD, DWORD dwStyle, CRect rcBorders, UINT nID)
 {
@@ -41,8 +212,12 @@ BOOL CMFCToolBar::CreateEx(CWnd* pParentWnd, DWORD, DWORD dwStyle, CRect rcBorde
     m_pToolBar->setObjectName(QStringLiteral("ToolBar%1").arg(nID));
     m_pToolBar->setContentsMargins(rcBorders.left, rcBorders.top, rcBorders.right, rcBorders.bottom);
     m_pToolBar->setIconSize(QSize(16, 15));
+    m_pToolBar->setAcceptDrops(true);
+    m_pToolBar->setToolButtonStyle(g_bShowTextLabels ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
     host->MainWindow()->addToolBar(Qt::TopToolBarArea, m_pToolBar);
     m_pToolBar->setVisible((dwStyle & WS_VISIBLE) != 0);
+    m_pEvents = new mfc::ToolBarEvents(*this);
+    m_pToolBar->installEventFilter(m_pEvents);
     Attach(frame, m_pToolBar, dwStyle, nID);
     return TRUE;
 }
@@ -60,36 +235,270 @@ BOOL CMFCToolBar::LoadToolBar(UINT uiResID, UINT, UINT, BOOL, UINT, UINT, UINT)
         return FALSE;
     const QImage cells = WithTransparentBackground(bitmap);
 
-    m_pToolBar->clear();
     m_buttons.clear();
+    m_userImages.clear();
     m_pToolBar->setIconSize(QSize(data.wWidth, data.wHeight));
     int cell = 0;
     for (WORD nID : data.items) {
         m_buttons.push_back(nID);
-        if (nID == ID_SEPARATOR) {
-            m_pToolBar->addSeparator();
+        m_userImages.push_back(-1);
+        if (nID == ID_SEPARATOR)
             continue;
-        }
         QAction* action = host->Action(nID);
         const QImage image = cells.copy(cell * data.wWidth, 0, data.wWidth, data.wHeight);
         ++cell;
         if (action->icon().isNull())
             action->setIcon(QIcon(QPixmap::fromImage(image)));
-        m_pToolBar->addAction(action);
     }
+    m_uiResID = uiResID;
+    m_resourceButtons = m_buttons;
+    Rebuild();
     host->UpdateCommands();
     return TRUE;
+}
+
+void CMFCToolBar::Rebuild()
+{
+    mfc::FrameHost* host = GetFrame() ? GetFrame()->GetHost() : nullptr;
+    if (!m_pToolBar || !host)
+        return;
+    m_pToolBar->clear();
+    for (QAction* action : m_pEvents->m_ownedActions)
+        action->deleteLater();
+    m_pEvents->m_ownedActions.clear();
+    m_buttonWidgets.clear();
+
+    for (size_t i = 0; i < m_buttons.size(); ++i) {
+        const UINT nID = m_buttons[i];
+        QAction* action = nullptr;
+        if (nID == ID_SEPARATOR) {
+            action = new QAction(m_pToolBar);
+            action->setSeparator(true);
+            m_pEvents->m_ownedActions.push_back(action);
+        } else {
+            QAction* shared = host->Action(nID);
+            QImage userImage;
+            CMFCToolBarImages* userImages = GetUserImages();
+            const bool ownImage = m_userImages[i] >= 0 && userImages &&
+                                  userImages->GetImage(m_userImages[i], userImage);
+            // A widget shows an action once: a second button of the same
+            // command, or one with its own image, is a copy that follows the
+            // command's state and sends it.
+            if (!ownImage && !m_pToolBar->actions().contains(shared)) {
+                action = shared;
+            } else {
+                action = new QAction(m_pToolBar);
+                action->setText(shared->text());
+                action->setToolTip(shared->toolTip());
+                action->setStatusTip(shared->statusTip());
+                action->setIcon(ownImage ? QIcon(QPixmap::fromImage(userImage)) : shared->icon());
+                auto follow = [action, shared] {
+                    action->setEnabled(shared->isEnabled());
+                    action->setCheckable(shared->isCheckable());
+                    action->setChecked(shared->isChecked());
+                };
+                follow();
+                QObject::connect(shared, &QAction::changed, action, follow);
+                CFrameWnd* frame = GetFrame();
+                QObject::connect(action, &QAction::triggered, action, [frame, nID] { frame->ExecuteCommand(nID); });
+                m_pEvents->m_ownedActions.push_back(action);
+            }
+        }
+        m_pToolBar->addAction(action);
+        QWidget* widget = m_pToolBar->widgetForAction(action);
+        if (widget)
+            widget->installEventFilter(m_pEvents);
+        m_buttonWidgets.push_back(widget);
+    }
+    if (m_bCustomizeButton && m_pEvents->m_customizeAction)
+        m_pToolBar->addAction(m_pEvents->m_customizeAction);
+}
+
+void CMFCToolBar::EnableCustomizeButton(BOOL bEnable, int iCustomizeCmd, const CString& strCustomizeText,
+                                        BOOL bQuickCustomize)
+{
+    m_bCustomizeButton = bEnable;
+    m_iCustomizeCmd = iCustomizeCmd;
+    m_strCustomizeText = strCustomizeText;
+    m_bQuickCustomize = bQuickCustomize;
+    if (!m_pToolBar)
+        return;
+    if (bEnable && !m_pCustomizeButton) {
+        m_pCustomizeButton = new QToolButton(m_pToolBar);
+        m_pCustomizeButton->setObjectName(QStringLiteral("CustomizeButton"));
+        m_pCustomizeButton->setArrowType(Qt::DownArrow);
+        m_pCustomizeButton->setAutoRaise(true);
+        m_pCustomizeButton->setPopupMode(QToolButton::InstantPopup);
+        auto* menu = new QMenu(m_pCustomizeButton);
+        m_pCustomizeButton->setMenu(menu);
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [this] { FillCustomizeMenu(); });
+        m_pEvents->m_quickMenu = new QMenu(QStringLiteral("&Add or Remove Buttons"), menu);
+        m_pEvents->m_customizeAction = new QWidgetAction(m_pToolBar);
+        m_pEvents->m_customizeAction->setDefaultWidget(m_pCustomizeButton);
+    }
+    if (m_pCustomizeButton)
+        m_pCustomizeButton->setToolTip(QString::fromStdString(strCustomizeText.Str()));
+    Rebuild();
+}
+
+void CMFCToolBar::FillCustomizeMenu()
+{
+    QMenu* menu = m_pCustomizeButton ? m_pCustomizeButton->menu() : nullptr;
+    mfc::FrameHost* host = GetFrame() ? GetFrame()->GetHost() : nullptr;
+    if (!menu || !host)
+        return;
+    menu->clear();
+    if (m_bQuickCustomize) {
+        QMenu* quick = m_pEvents->m_quickMenu;
+        quick->clear();
+        // The bar's own commands, then any added to it, each once.
+        std::vector<UINT> offered;
+        for (const std::vector<UINT>* list : {&m_resourceButtons, &m_buttons})
+            for (UINT nID : *list)
+                if (nID != ID_SEPARATOR && std::find(offered.begin(), offered.end(), nID) == offered.end())
+                    offered.push_back(nID);
+        for (UINT nID : offered) {
+            QAction* shared = host->Action(nID);
+            QAction* item = quick->addAction(shared->icon(), shared->text());
+            item->setData(nID);
+            item->setCheckable(true);
+            item->setChecked(std::find(m_buttons.begin(), m_buttons.end(), nID) != m_buttons.end());
+            QObject::connect(item, &QAction::toggled, m_pToolBar, [this, nID](bool on) {
+                if (on) {
+                    InsertButton(nID);
+                    return;
+                }
+                for (int i = GetCount() - 1; i >= 0; --i)
+                    if (m_buttons[static_cast<size_t>(i)] == nID)
+                        RemoveButton(i);
+            });
+        }
+        quick->addSeparator();
+        QAction* reset = quick->addAction(QStringLiteral("&Reset Toolbar"));
+        QObject::connect(reset, &QAction::triggered, m_pToolBar, [this] { RestoreOriginalState(); });
+        menu->addMenu(quick);
+        menu->addSeparator();
+    }
+    QAction* customize = menu->addAction(QString::fromStdString(m_strCustomizeText.Str()));
+    customize->setData(m_iCustomizeCmd);
+    CFrameWnd* frame = GetFrame();
+    const UINT nCmd = static_cast<UINT>(m_iCustomizeCmd);
+    QObject::connect(customize, &QAction::triggered, m_pToolBar, [frame, nCmd] { frame->ExecuteCommand(nCmd); });
+}
+
+int CMFCToolBar::InsertButton(UINT nID, int iInsertAt, int iUserImage)
+{
+    if (!m_pToolBar)
+        return -1;
+    if (iInsertAt < 0 || iInsertAt > GetCount())
+        iInsertAt = GetCount();
+    m_buttons.insert(m_buttons.begin() + iInsertAt, nID);
+    m_userImages.insert(m_userImages.begin() + iInsertAt, nID == ID_SEPARATOR ? -1 : iUserImage);
+    Rebuild();
+    return iInsertAt;
+}
+
+BOOL CMFCToolBar::RemoveButton(int iIndex)
+{
+    if (iIndex < 0 || iIndex >= GetCount())
+        return FALSE;
+    m_buttons.erase(m_buttons.begin() + iIndex);
+    m_userImages.erase(m_userImages.begin() + iIndex);
+    Rebuild();
+    return TRUE;
+}
+
+BOOL CMFCToolBar::SetButtonUserImage(int iIndex, int iUserImage)
+{
+    if (iIndex < 0 || iIndex >= GetCount() || m_buttons[static_cast<size_t>(iIndex)] == ID_SEPARATOR)
+        return FALSE;
+    if (iUserImage >= 0 && (!GetUserImages() || iUserImage >= GetUserImages()->GetCount()))
+        return FALSE;
+    m_userImages[static_cast<size_t>(iIndex)] = iUserImage < 0 ? -1 : iUserImage;
+    Rebuild();
+    return TRUE;
+}
+
+int CMFCToolBar::GetButtonUserImage(int iIndex) const
+{
+    if (iIndex < 0 || iIndex >= GetCount())
+        return -1;
+    return m_userImages[static_cast<size_t>(iIndex)];
+}
+
+void CMFCToolBar::RestoreOriginalState()
+{
+    if (m_uiResID != 0 && LoadToolBar(m_uiResID))
+        return;
+    m_buttons.clear();
+    m_userImages.clear();
+    Rebuild();
+}
+
+BOOL CMFCToolBar::IsChanged() const
+{
+    return m_buttons != m_resourceButtons ||
+           std::any_of(m_userImages.begin(), m_userImages.end(), [](int image) { return image >= 0; });
+}
+
+QWidget* CMFCToolBar::GetButtonWidget(int iIndex) const
+{
+    if (iIndex < 0 || iIndex >= static_cast<int>(m_buttonWidgets.size()))
+        return nullptr;
+    return m_buttonWidgets[static_cast<size_t>(iIndex)];
 }
 
 BOOL CMFCToolBar::SetUserImages(CMFCToolBarImages* pUserImages)
 {
     if (!pUserImages)
         return FALSE;
-    g_pUserImages = pUserImages;
+    CMFCToolBarImages::RegisteredUserImages() = pUserImages;
     return TRUE;
 }
 
 CMFCToolBarImages* CMFCToolBar::GetUserImages()
 {
-    return g_pUserImages;
+    return CMFCToolBarImages::RegisteredUserImages();
+}
+
+void CMFCToolBar::EnableQuickCustomization(BOOL bEnable)
+{
+    g_bQuickCustomization = bEnable;
+}
+
+BOOL CMFCToolBar::IsQuickCustomization()
+{
+    return g_bQuickCustomization;
+}
+
+void CMFCToolBar::SetBasicCommands(CList<UINT, UINT>& lstCommands)
+{
+    g_basicCommands.assign(lstCommands.begin(), lstCommands.end());
+}
+
+const std::vector<UINT>& CMFCToolBar::GetBasicCommands()
+{
+    return g_basicCommands;
+}
+
+void CMFCToolBar::SetShowTextLabels(BOOL bShow)
+{
+    g_bShowTextLabels = bShow;
+    for (CMFCToolBar* bar : g_allToolBars)
+        if (bar->m_pToolBar)
+            bar->m_pToolBar->setToolButtonStyle(bShow ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+}
+
+BOOL CMFCToolBar::IsShowTextLabels()
+{
+    return g_bShowTextLabels;
+}
+
+std::vector<CMFCToolBar*> CMFCToolBar::GetAllToolBars(CFrameWnd* pFrame)
+{
+    std::vector<CMFCToolBar*> bars;
+    for (CMFCToolBar* bar : g_allToolBars)
+        if (bar->m_pToolBar && bar->GetFrame() == pFrame)
+            bars.push_back(bar);
+    return bars;
 }

@@ -2,19 +2,29 @@
 // The toolbar pane: buttons read from a toolbar resource and its bitmap,
 // whose light grey (192, 192, 192) is drawn transparent. Each button is the
 // frame's action of its command: enabled, checked and prompted like the
-// command's menu item.
+// command's menu item. A bar may end in a customise button, take commands
+// dropped on it and, with quick customisation, give up buttons dragged
+// away with Alt held.
 
 #include "platform/mfc/BasePane.h"
+#include "platform/mfc/List.h"
+#include "platform/mfc/String.h"
 
 #include <vector>
 
 class CMFCToolBarImages;
 class QToolBar;
+class QToolButton;
+
+namespace mfc {
+class ToolBarEvents;
+}
 
 class CMFCToolBar : public CBasePane {
     DECLARE_DYNCREATE(CMFCToolBar)
 public:
-    CMFCToolBar() = default;
+    CMFCToolBar();
+    ~CMFCToolBar() override;
 
     // Creates the bar in pParentWnd, a frame; rcBorders and the styles as
     // given (TBSTYLE_FLAT, CBRS_ bits). FALSE without a frame.
@@ -30,18 +40,90 @@ public:
                              BOOL bLocked = FALSE, UINT uiDisabledResID = 0,
                              UINT uiMenuDisabledResID = 0, UINT uiHotResID = 0);
 
+    // Ends the bar in a button whose menu offers strCustomizeText for
+    // command iCustomizeCmd and, with bQuickCustomize, the bar's buttons to
+    // add or remove and a reset. FALSE turns the button off.
+    void EnableCustomizeButton(BOOL bEnable, int iCustomizeCmd, const CString& strCustomizeText,
+                               BOOL bQuickCustomize = TRUE);
+    BOOL IsCustomizeButtonEnabled() const { return m_bCustomizeButton; }
+
     // The entries in order: command ids, 0 for a separator.
     const std::vector<UINT>& GetButtonIDs() const { return m_buttons; }
     int GetCount() const { return static_cast<int>(m_buttons.size()); }
 
+    // Inserts command nID (0: a separator) before index iInsertAt, at the
+    // end when it is out of range, with user image iUserImage (-1: the
+    // command's own). The index it took, or -1 without a bar.
+    int InsertButton(UINT nID, int iInsertAt = -1, int iUserImage = -1);
+    // Removes the entry at iIndex; FALSE when there is none.
+    BOOL RemoveButton(int iIndex);
+    // Shows user image iUserImage (-1: the command's own) on the entry at
+    // iIndex; FALSE when the entry or the image does not exist.
+    BOOL SetButtonUserImage(int iIndex, int iUserImage);
+    int GetButtonUserImage(int iIndex) const;
+    // Puts back the buttons of the bar's toolbar resource; a bar without
+    // one becomes empty.
+    void RestoreOriginalState();
+    // The toolbar resource the buttons came from; 0 for none.
+    UINT GetResourceID() const { return m_uiResID; }
+    // TRUE when the entries differ from the toolbar resource's.
+    BOOL IsChanged() const;
+
+    // A user-defined toolbar: made in the customisation, may be renamed and
+    // deleted.
+    BOOL IsUserDefined() const { return m_bUserDefined; }
+    void SetUserDefined(BOOL bUserDefined) { m_bUserDefined = bUserDefined; }
+
     // Platform: the bar.
     QToolBar* GetToolBar() const { return m_pToolBar; }
+    // Platform: the widget of the entry at iIndex; null for none.
+    QWidget* GetButtonWidget(int iIndex) const;
+    // Platform: the customise button; null when it is off.
+    QToolButton* GetCustomizeButton() const { return m_pCustomizeButton; }
 
     // The image set offered for buttons of user-defined toolbars.
     static BOOL SetUserImages(CMFCToolBarImages* pUserImages);
     static CMFCToolBarImages* GetUserImages();
 
+    // With bEnable, a button dragged with Alt held moves to where it is
+    // dropped on any toolbar, or goes when dropped elsewhere.
+    static void EnableQuickCustomization(BOOL bEnable = TRUE);
+    static BOOL IsQuickCustomization();
+
+    // The commands shown even when menus show only the recently used ones.
+    static void SetBasicCommands(CList<UINT, UINT>& lstCommands);
+    static const std::vector<UINT>& GetBasicCommands();
+
+    // Text under the images of every bar.
+    static void SetShowTextLabels(BOOL bShow);
+    static BOOL IsShowTextLabels();
+
+    // Platform: every toolbar of pFrame that has its bar.
+    static std::vector<CMFCToolBar*> GetAllToolBars(CFrameWnd* pFrame);
+
 private:
+    friend class mfc::ToolBarEvents;
+
+    // Fills the bar from m_buttons, then the customise button.
+    void Rebuild();
+    void FillCustomizeMenu();
+
     QToolBar* m_pToolBar = nullptr;
+    mfc::ToolBarEvents* m_pEvents = nullptr;
     std::vector<UINT> m_buttons;
+    std::vector<int> m_userImages;
+    std::vector<QWidget*> m_buttonWidgets;
+    UINT m_uiResID = 0;
+    std::vector<UINT> m_resourceButtons;
+    BOOL m_bUserDefined = FALSE;
+
+    BOOL m_bCustomizeButton = FALSE;
+    int m_iCustomizeCmd = 0;
+    CString m_strCustomizeText;
+    BOOL m_bQuickCustomize = FALSE;
+    QToolButton* m_pCustomizeButton = nullptr;
 };
+
+// The data type under which a dragged command travels to a toolbar: the
+// command id as decimal text.
+inline constexpr const char* kToolBarCommandMimeType = "application/x-kinetrope-command";

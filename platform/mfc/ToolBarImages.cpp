@@ -115,6 +115,19 @@ bool HeaderFits(std::span<const BYTE> bytes, SIZE cell)
 
 } // namespace
 
+CMFCToolBarImages::~CMFCToolBarImages()
+{
+    // The toolbars must not draw from a set that is gone.
+    if (RegisteredUserImages() == this)
+        RegisteredUserImages() = nullptr;
+}
+
+CMFCToolBarImages*& CMFCToolBarImages::RegisteredUserImages()
+{
+    static CMFCToolBarImages* registered = nullptr;
+    return registered;
+}
+
 BOOL CMFCToolBarImages::DecodeBitmap(std::span<const BYTE> bytes, SIZE cell, ToolBarImagesBitmap& out)
 {
     out = ToolBarImagesBitmap{};

@@ -28,6 +28,14 @@ public:
     static constexpr int kMaxCells = 4096;
 
     CMFCToolBarImages() = default;
+    // A set registered as the toolbars' user images unregisters itself.
+    ~CMFCToolBarImages();
+    CMFCToolBarImages(const CMFCToolBarImages&) = default;
+    CMFCToolBarImages& operator=(const CMFCToolBarImages&) = default;
+
+    // Platform: the set registered for buttons of user-defined toolbars
+    // (CMFCToolBar::SetUserImages); null when none is.
+    static CMFCToolBarImages*& RegisteredUserImages();
 
     // Reads the BMP file lpszBmpFileName (relative to the working directory
     // unless absolute; a backslash separates folders, as on Windows). TRUE

@@ -203,10 +203,13 @@ TEST_F(ShellTest, HighColourToolbarHasTenButtonsInThreeGroups)
                                         ID_FILE_PRINT, ID_APP_ABOUT, ID_CONTROL_ANIMATE, ID_CONTROL_PATH_WALK};
     EXPECT_EQ(Frame()->GetToolBarPane().GetButtonIDs(), expected);
 
+    // The twelve entries, then the customise button.
     const QList<QAction*> actions = Frame()->GetToolBarPane().GetToolBar()->actions();
-    ASSERT_EQ(actions.size(), 12);
+    ASSERT_EQ(actions.size(), 13);
+    EXPECT_EQ(Frame()->GetToolBarPane().GetToolBar()->widgetForAction(actions[12]),
+              Frame()->GetToolBarPane().GetCustomizeButton());
     int buttons = 0;
-    for (qsizetype i = 0; i < actions.size(); ++i) {
+    for (qsizetype i = 0; i < 12; ++i) {
         const UINT id = expected[static_cast<size_t>(i)];
         EXPECT_EQ(actions[i]->isSeparator(), id == 0);
         if (id == 0)

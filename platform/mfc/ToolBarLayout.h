@@ -1,0 +1,61 @@
+#pragma once
+// The saved layout of the frame's customised toolbars: the buttons of the
+// standard toolbar when the user changed them, and each user-defined
+// toolbar with its id, name, visibility and buttons. Encoding and decoding
+// are pure functions over bytes, so a damaged or hostile saved value can
+// only ever yield a smaller layout.
+
+#include "platform/mfc/AfxDefs.h"
+
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+// One button: its command (0 for a separator) and the index of its image in
+// the user image set, -1 for the command's own image.
+struct ToolBarLayoutButton {
+    UINT nID = 0;
+    int iUserImage = -1;
+
+    bool operator==(const ToolBarLayoutButton&) const = default;
+};
+
+// One user-defined toolbar.
+struct ToolBarLayoutBar {
+    UINT nID = 0;
+    std::string strName;
+    BOOL bVisible = TRUE;
+    std::vector<ToolBarLayoutButton> buttons;
+
+    bool operator==(const ToolBarLayoutBar&) const = default;
+};
+
+struct ToolBarLayout {
+    // The layout's format; a saved value of another version is ignored.
+    static constexpr WORD kVersion = 1;
+
+    // TRUE when the standard toolbar's buttons differ from its resource.
+    BOOL bStandardChanged = FALSE;
+    std::vector<ToolBarLayoutButton> standardButtons;
+    std::vector<ToolBarLayoutBar> userBars;
+
+    bool operator==(const ToolBarLayout&) const = default;
+};
+
+// The bytes of a layout: a tag and kVersion, then the standard toolbar and
+// the user-defined toolbars, integers little-endian, names in UTF-8.
+std::vector<BYTE> EncodeToolBarLayout(const ToolBarLayout& layout);
+
+// Reads bytes written by EncodeToolBarLayout. FALSE, with `out` empty, when
+// the tag or the version is wrong. Otherwise TRUE with every toolbar read in
+// full before the bytes end or stop making sense; a torn standard toolbar
+// leaves it unchanged.
+BOOL DecodeToolBarLayout(std::span<const BYTE> bytes, ToolBarLayout& out);
+
+// The part of `layout` the frame can restore: buttons whose command
+// isKnownCommand accepts (separators stay) and whose image is below
+// nUserImages, user-defined toolbars whose id lies in
+// uiFirstId..uiLastId, the first of each id only.
+ToolBarLayout SanitizeToolBarLayout(const ToolBarLayout& layout, UINT uiFirstId, UINT uiLastId,
+                                    int nUserImages, const std::function<bool(UINT)>& isKnownCommand);
