@@ -1,5 +1,11 @@
 #include "platform/mfc/WinAppEx.h"
 
+#include "platform/mfc/FrameWndEx.h"
+#include "platform/mfc/Workspace.h"
+#include "platform/win32/LayerWindow.h"
+
+#include <QSettings>
+
 IMPLEMENT_DYNAMIC(CWinAppEx, CWinApp)
 
 namespace {
@@ -43,18 +49,31 @@ BOOL CWinAppEx::InitTooltipManager()
     return TRUE;
 }
 
-BOOL CWinAppEx::LoadState(CFrameWndEx*)
+BOOL CWinAppEx::LoadState(CFrameWndEx* pFrame)
 {
     PreLoadState();
+    BOOL restored = FALSE;
+    QMainWindow* mainWindow = pFrame ? pFrame->GetMainWindow() : nullptr;
+    if (auto* window = pFrame ? win32::LayerWindow::FromHandle(pFrame->m_hWnd) : nullptr; window && mainWindow) {
+        QSettings settings(QString::fromStdString(GetRegistryKey().Str()), QString::fromStdString(GetAppName().Str()));
+        restored = mfc::RestoreWorkspace(settings, *window, *mainWindow) ? TRUE : FALSE;
+    }
     LoadCustomState();
-    return TRUE;
+    return restored;
 }
 
-BOOL CWinAppEx::SaveState(CFrameWndEx*)
+BOOL CWinAppEx::SaveState(CFrameWndEx* pFrame)
 {
     PreSaveState();
+    BOOL saved = FALSE;
+    QMainWindow* mainWindow = pFrame ? pFrame->GetMainWindow() : nullptr;
+    if (auto* window = pFrame ? win32::LayerWindow::FromHandle(pFrame->m_hWnd) : nullptr; window && mainWindow) {
+        QSettings settings(QString::fromStdString(GetRegistryKey().Str()), QString::fromStdString(GetAppName().Str()));
+        mfc::SaveWorkspace(settings, *window, *mainWindow);
+        saved = settings.status() == QSettings::NoError ? TRUE : FALSE;
+    }
     SaveCustomState();
-    return TRUE;
+    return saved;
 }
 
 void CWinAppEx::PreLoadState()
