@@ -1,0 +1,164 @@
+#!/usr/bin/env python3
+"""End-to-end test of the application look: chooses a look through the View
+menu with real input, quits, starts the program again and finds the look
+back, in the bars and in the menus. (The radio marks themselves are checked
+item by item by the shell tests.)
+
+Usage: LooksTest.py <kinetrope executable> <folder with the shaders>
+"""
+import configparser
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+from ProgramTest import Failure, expect, run, wait_for_window
+
+SETTINGS = os.path.join("Local AppWizard-Generated Applications", "Kinetrope.conf")
+BARS = (0, 0, 600, 56)   # the menu bar and the toolbar
+MENU = (0, 0, 420, 260)  # the View menu and its Application Look submenu
+
+
+def screen(region):
+    """The root window's pixels inside region (x, y, width, height), as bytes."""
+    x, y, w, h = region
+    return subprocess.run(["import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "-depth", "8", "rgb:-"],
+                          capture_output=True, timeout=60, check=True).stdout
+
+
+def row_difference(row_a, row_b, dx):
+    """Pixels that differ between two rows when row_b is moved dx pixels right."""
+    count = 0
+    width = len(row_a) // 3
+    for x in range(width):
+        xa = x - dx
+        if 0 <= xa < width and row_a[xa * 3:xa * 3 + 3] != row_b[x * 3:x * 3 + 3]:
+            count += 1
+    return count
+
+
+def differing(a, b, width, shift=2):
+    """Pixels of b that differ from a, each row of b compared with the best of
+    the rows of a up to `shift` pixels away in either direction: bars laid out
+    a pixel or two apart still count as drawn alike."""
+    stride = width * 3
+    rows = min(len(a), len(b)) // stride
+    total = 0
+    for y in range(rows):
+        row_b = b[y * stride:(y + 1) * stride]
+        best = width
+        for dy in range(-shift, shift + 1):
+            if 0 <= y + dy < rows:
+                row_a = a[(y + dy) * stride:(y + dy + 1) * stride]
+                for dx in range(-shift, shift + 1):
+                    best = min(best, row_difference(row_a, row_b, dx))
+                    if best == 0:
+                        break
+            if best == 0:
+                break
+        total += best
+    return total
+
+
+class Program:
+    def __init__(self, exe, shaders, config):
+        env = dict(os.environ, KINETROPE_VALIDATION="1", XDG_CONFIG_HOME=config, QT_QPA_PLATFORM="xcb")
+        self.log = open(os.path.join(config, "stderr.txt"), "a+")
+        self.process = subprocess.Popen([exe], cwd=shaders, env=env, stdout=self.log, stderr=subprocess.STDOUT)
+        self.window = wait_for_window("Kinetrope", 30.0)
+        run("xdotool", "windowmove", "--sync", self.window, "0", "0")
+        time.sleep(2.0)
+
+    def bars(self):
+        """The menu bar and toolbar, where the look shows most."""
+        return screen(BARS)
+
+    def look_menu(self):
+        """The View menu with its Application Look submenu open."""
+        run("xdotool", "key", "--window", self.window, "alt+v")
+        time.sleep(0.5)
+        run("xdotool", "key", "a")
+        time.sleep(0.8)
+        return screen(MENU)
+
+    def close_menus(self):
+        run("xdotool", "key", "Escape")
+        time.sleep(0.2)
+        run("xdotool", "key", "Escape")
+        time.sleep(0.5)
+
+    def exit(self):
+        run("xdotool", "key", "--window", self.window, "alt+f")
+        time.sleep(0.5)
+        run("xdotool", "key", "x")
+        code = self.process.wait(timeout=15)
+        expect(code == 0, f"the program exited with code {code}")
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+def stored_look(config):
+    parser = configparser.ConfigParser()
+    parser.read(os.path.join(config, SETTINGS))
+    return parser.get("Workspace", "ApplicationLook", fallback=None)
+
+
+def main():
+    exe, shaders = sys.argv[1], sys.argv[2]
+    config = tempfile.mkdtemp(prefix="kinetrope-looks-")
+
+    first = Program(exe, shaders, config)
+    try:
+        expect(stored_look(config) == "210", f"the default look is not written at start ({stored_look(config)})")
+        default_bars = first.bars()
+        default_menu = first.look_menu()
+        # "Office 200&3" in the open Application Look submenu.
+        run("xdotool", "key", "3")
+        time.sleep(1.0)
+        chosen_bars = first.bars()
+        expect(differing(default_bars, chosen_bars, BARS[2]) > 500, "choosing Office 2003 does not change the bars")
+        chosen_menu = first.look_menu()
+        expect(differing(default_menu, chosen_menu, MENU[2]) > 500, "the menus look the same after choosing a look")
+        first.close_menus()
+        first.exit()
+    finally:
+        first.kill()
+    expect(stored_look(config) == "208", f"the chosen look is not stored ({stored_look(config)})")
+
+    second = Program(exe, shaders, config)
+    try:
+        # The restarted bars are far closer to the chosen look than to the
+        # default one; a pixel or two of layout may differ.
+        again = second.bars()
+        to_chosen = differing(chosen_bars, again, BARS[2])
+        to_default = differing(default_bars, again, BARS[2])
+        expect(to_chosen * 5 < to_default,
+               f"the bars do not come back in the chosen look ({to_chosen} pixels differ from it, "
+               f"{to_default} from the default look)")
+        menu_again = second.look_menu()
+        to_chosen = differing(chosen_menu, menu_again, MENU[2])
+        to_default = differing(default_menu, menu_again, MENU[2])
+        expect(to_chosen * 5 < to_default,
+               f"the look menu does not come back ({to_chosen} pixels differ from the chosen "
+               f"look's, {to_default} from the default one's)")
+        second.close_menus()
+        second.exit()
+    finally:
+        second.kill()
+
+    with open(os.path.join(config, "stderr.txt")) as log:
+        problems = [line for line in log if "VUID" in line or "Validation" in line]
+    expect(not problems, "validation messages:\n" + "".join(problems))
+    print("The chosen look was stored and came back after a restart.")
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except Failure as failure:
+        print(f"FAILED: {failure}", file=sys.stderr)
+        sys.exit(1)
