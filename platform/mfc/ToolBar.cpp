@@ -262,7 +262,18 @@ void CMFCToolBar::Rebuild()
     mfc::FrameHost* host = GetFrame() ? GetFrame()->GetHost() : nullptr;
     if (!m_pToolBar || !host)
         return;
-    m_pToolBar->clear();
+    // The customise button stays put: taken off and put back, its widget
+    // would stay hidden.
+    QAction* customize = m_pEvents->m_customizeAction;
+    for (QAction* action : m_pToolBar->actions())
+        if (action != customize)
+            m_pToolBar->removeAction(action);
+    const bool showCustomize = m_bCustomizeButton && customize;
+    if (customize && !showCustomize)
+        m_pToolBar->removeAction(customize);
+    if (showCustomize && !m_pToolBar->actions().contains(customize))
+        m_pToolBar->addAction(customize);
+    QAction* before = showCustomize ? customize : nullptr;
     for (QAction* action : m_pEvents->m_ownedActions)
         action->deleteLater();
     m_pEvents->m_ownedActions.clear();
@@ -304,14 +315,12 @@ void CMFCToolBar::Rebuild()
                 m_pEvents->m_ownedActions.push_back(action);
             }
         }
-        m_pToolBar->addAction(action);
+        m_pToolBar->insertAction(before, action);
         QWidget* widget = m_pToolBar->widgetForAction(action);
         if (widget)
             widget->installEventFilter(m_pEvents);
         m_buttonWidgets.push_back(widget);
     }
-    if (m_bCustomizeButton && m_pEvents->m_customizeAction)
-        m_pToolBar->addAction(m_pEvents->m_customizeAction);
 }
 
 void CMFCToolBar::EnableCustomizeButton(BOOL bEnable, int iCustomizeCmd, const CString& strCustomizeText,

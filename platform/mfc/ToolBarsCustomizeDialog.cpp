@@ -126,15 +126,12 @@ private:
         });
         if (categories->count() > 0)
             categories->setCurrentRow(0);
-        auto* layout = new QHBoxLayout(page);
-        layout->addWidget(categories);
-        layout->addWidget(commands, 1);
-        auto* hint = new QLabel(QStringLiteral("Drag a command onto a toolbar to add it."), page);
-        auto* outer = new QVBoxLayout;
-        outer->addLayout(layout);
-        outer->addWidget(hint);
-        delete page->layout();
-        page->setLayout(outer);
+        auto* lists = new QHBoxLayout;
+        lists->addWidget(categories);
+        lists->addWidget(commands, 1);
+        auto* layout = new QVBoxLayout(page);
+        layout->addLayout(lists);
+        layout->addWidget(new QLabel(QStringLiteral("Drag a command onto a toolbar to add it."), page));
         return page;
     }
 

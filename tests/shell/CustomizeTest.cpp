@@ -1,0 +1,613 @@
+// Customising the toolbars of the real program on the offscreen platform:
+// the customise button, the customisation dialog, user-defined toolbars,
+// Alt-drag, user images and the saved layout across a restart of the main
+// frame. The program starts once, with its settings in a temporary folder.
+
+#include "app/KinetropeApp.h"
+#include "frame/MainFrame.h"
+#include "platform/mfc/ToolBarImages.h"
+#include "platform/mfc/ToolBarLayout.h"
+#include "platform/win32/LayerWindow.h"
+#include "res/ProgramResources.h"
+#include "res/Resource.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QDropEvent>
+#include <QImage>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+QTemporaryDir* g_settingsDir = nullptr;
+constexpr UINT kFirstUserToolBar = 59432;
+constexpr UINT kLastUserToolBar = 59441;
+
+class ProgramEnvironment : public testing::Environment {
+public:
+    void SetUp() override
+    {
+        g_settingsDir = new QTemporaryDir;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, g_settingsDir->path());
+        QDir::setCurrent(QStringLiteral(KINETROPE_SHADER_DIR));
+        SetModuleResources(ProgramResources());
+        theApp.SetCommandLine({});
+        ASSERT_TRUE(theApp.InitApplication());
+        ASSERT_TRUE(theApp.InitInstance());
+    }
+};
+
+const testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
+CMainFrame* Frame()
+{
+    return dynamic_cast<CMainFrame*>(theApp.m_pMainWnd);
+}
+
+std::vector<CMFCToolBar*> UserToolBars()
+{
+    std::vector<CMFCToolBar*> bars;
+    for (int i = 0; i < 10; ++i)
+        if (CMFCToolBar* bar = Frame()->GetUserToolBarByIndex(i))
+            bars.push_back(bar);
+    return bars;
+}
+
+CMFCToolBar* NewToolBar(const char* name)
+{
+    return reinterpret_cast<CMFCToolBar*>(Frame()->SendMessage(AFX_WM_CREATETOOLBAR, 0, reinterpret_cast<LPARAM>(name)));
+}
+
+UINT PaneID(const CMFCToolBar* bar)
+{
+    return bar->GetWidget()->property("paneID").toUInt();
+}
+
+CString Name(const CMFCToolBar* bar)
+{
+    CString name;
+    bar->GetWindowText(name);
+    return name;
+}
+
+QDialog* CustomizeDialog()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QStringLiteral("ToolBarsCustomizeDialog") && widget->isVisible())
+            return qobject_cast<QDialog*>(widget);
+    return nullptr;
+}
+
+void Settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+// Opens the customise button's menu as a click would and returns it.
+QMenu* OpenCustomizeMenu(CMFCToolBar& bar)
+{
+    QToolButton* button = bar.GetCustomizeButton();
+    if (!button || !button->menu())
+        return nullptr;
+    QMenu* menu = button->menu();
+    menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+    Settle();
+    return menu;
+}
+
+QAction* FindAction(QMenu* menu, const QString& text)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->text() == text)
+            return action;
+        if (action->menu())
+            if (QAction* inner = FindAction(action->menu(), text))
+                return inner;
+    }
+    return nullptr;
+}
+
+// The customise button is the bar's last widget; its menu's "Customize..."
+// opens the modeless dialog, which goes away when closed.
+void ExpectCustomizeButtonOpensTheDialog(CMFCToolBar& bar)
+{
+    ASSERT_NE(bar.GetCustomizeButton(), nullptr) << Name(&bar).Str();
+    const QList<QAction*> actions = bar.GetToolBar()->actions();
+    ASSERT_FALSE(actions.isEmpty());
+    EXPECT_EQ(bar.GetToolBar()->widgetForAction(actions.last()), bar.GetCustomizeButton());
+    EXPECT_TRUE(bar.GetCustomizeButton()->isVisible());
+
+    QMenu* menu = OpenCustomizeMenu(bar);
+    ASSERT_NE(menu, nullptr);
+    QAction* customize = FindAction(menu, QStringLiteral("Customize..."));
+    ASSERT_NE(customize, nullptr);
+    EXPECT_EQ(customize->data().toUInt(), ID_CUSTOMIZE_TOOLBARS);
+    customize->trigger();
+    menu->close();
+    Settle();
+    QPointer<QDialog> dialog = CustomizeDialog();
+    ASSERT_FALSE(dialog.isNull()) << Name(&bar).Str();
+    EXPECT_FALSE(dialog->isModal());
+    dialog->close();
+    Settle();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+}
+
+// Destroys the main frame (which saves the layout), runs between, then
+// loads a new main frame as the program does at start-up.
+CMainFrame* Restart(const std::function<void()>& between = {})
+{
+    Frame()->DestroyWindow();
+    theApp.m_pMainWnd = nullptr;
+    Settle();
+    if (between)
+        between();
+    auto* frame = static_cast<CMainFrame*>(RUNTIME_CLASS(CMainFrame)->CreateObject());
+    if (!frame || !frame->LoadFrame(IDR_MAINFRAME))
+        return nullptr;
+    theApp.m_pMainWnd = frame;
+    frame->ShowWindow(SW_SHOW);
+    Settle();
+    return frame;
+}
+
+void WriteLayout(const std::vector<BYTE>& bytes)
+{
+    QSettings settings(QString::fromStdString(theApp.GetRegistryKey().Str()),
+                       QString::fromStdString(theApp.GetAppName().Str()));
+    settings.setValue(QStringLiteral("Workspace/%1").arg(QLatin1String(kToolBarLayoutEntry)),
+                      QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+    settings.sync();
+}
+
+class CustomizeTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(Frame(), nullptr);
+        Frame()->GetToolBarPane().RestoreOriginalState();
+    }
+    void TearDown() override
+    {
+        if (!Frame())
+            return;
+        for (CMFCToolBar* bar : UserToolBars())
+            Frame()->DeleteToolBar(bar);
+        Frame()->GetToolBarPane().RestoreOriginalState();
+        if (QDialog* dialog = CustomizeDialog())
+            dialog->close();
+        Settle();
+    }
+};
+
+TEST_F(CustomizeTest, StartUpSetsQuickCustomizationAndBasicCommands)
+{
+    EXPECT_TRUE(CMFCToolBar::IsQuickCustomization());
+    const std::vector<UINT> basic = {ID_FILE_NEW,   ID_FILE_OPEN,       ID_FILE_SAVE,    ID_FILE_PRINT,
+                                     ID_APP_EXIT,   ID_EDIT_CUT,        ID_EDIT_PASTE,   ID_EDIT_UNDO,
+                                     ID_APP_ABOUT,  ID_VIEW_STATUS_BAR, ID_VIEW_TOOLBAR, 208,
+                                     209,           215,                217,             216,
+                                     218,           219};
+    EXPECT_EQ(CMFCToolBar::GetBasicCommands(), basic);
+}
+
+TEST_F(CustomizeTest, StandardToolbarCustomizeButtonOpensTheDialog)
+{
+    ExpectCustomizeButtonOpensTheDialog(Frame()->GetToolBarPane());
+}
+
+TEST_F(CustomizeTest, TenUserToolbarsThenRefusedAndADeletedIdIsFree)
+{
+    std::vector<CMFCToolBar*> made;
+    for (UINT i = 0; i < 10; ++i) {
+        CMFCToolBar* bar = NewToolBar(("Bar " + std::to_string(i)).c_str());
+        ASSERT_NE(bar, nullptr) << i;
+        EXPECT_EQ(PaneID(bar), kFirstUserToolBar + i);
+        EXPECT_TRUE(bar->IsUserDefined());
+        EXPECT_EQ(Name(bar), CString("Bar " + std::to_string(i)));
+        EXPECT_TRUE(bar->IsCustomizeButtonEnabled());
+        EXPECT_EQ(Frame()->GetUserToolBarByIndex(static_cast<int>(i)), bar);
+        made.push_back(bar);
+    }
+    EXPECT_EQ(NewToolBar("Eleventh"), nullptr);
+    EXPECT_EQ(Frame()->GetUserToolBarByIndex(10), nullptr);
+    EXPECT_EQ(UserToolBars().size(), 10u);
+
+    EXPECT_FALSE(Frame()->DeleteToolBar(&Frame()->GetToolBarPane()));
+    ASSERT_TRUE(Frame()->DeleteToolBar(made[3]));
+    EXPECT_EQ(UserToolBars().size(), 9u);
+    CMFCToolBar* again = NewToolBar("Again");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(PaneID(again), kFirstUserToolBar + 3);
+    EXPECT_EQ(NewToolBar("Twelfth"), nullptr);
+}
+
+TEST_F(CustomizeTest, EveryUserToolbarCustomizeButtonOpensTheDialog)
+{
+    ASSERT_NE(NewToolBar("First"), nullptr);
+    ASSERT_NE(NewToolBar("Second"), nullptr);
+    for (CMFCToolBar* bar : UserToolBars())
+        ExpectCustomizeButtonOpensTheDialog(*bar);
+}
+
+TEST_F(CustomizeTest, QuickCustomizeMenuRemovesAddsAndResets)
+{
+    CMFCToolBar& bar = Frame()->GetToolBarPane();
+    const std::vector<UINT> original = bar.GetButtonIDs();
+    QMenu* menu = OpenCustomizeMenu(bar);
+    ASSERT_NE(menu, nullptr);
+    QAction* open = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->menu())
+            for (QAction* item : action->menu()->actions())
+                if (item->data().toUInt() == ID_FILE_OPEN)
+                    open = item;
+    ASSERT_NE(open, nullptr);
+    EXPECT_TRUE(open->isChecked());
+    open->trigger();
+    menu->close();
+    Settle();
+    EXPECT_EQ(std::count(bar.GetButtonIDs().begin(), bar.GetButtonIDs().end(), ID_FILE_OPEN), 0);
+    EXPECT_TRUE(bar.IsChanged());
+
+    menu = OpenCustomizeMenu(bar);
+    QAction* reset = FindAction(menu, QStringLiteral("&Reset Toolbar"));
+    ASSERT_NE(reset, nullptr);
+    reset->trigger();
+    menu->close();
+    Settle();
+    EXPECT_EQ(bar.GetButtonIDs(), original);
+    EXPECT_FALSE(bar.IsChanged());
+}
+
+// Drags of toolbar buttons, driven by mouse events on the real buttons: the
+// press with or without Alt, the release over the target point.
+struct DragCase {
+    const char* what;
+    Qt::KeyboardModifiers modifiers;
+    enum Target { SameBarEnd, UserBar, OffBars } target;
+    std::vector<UINT> standardAfter; // without ID_FILE_NEW moved: the index it lands at
+    int userBarButtons;
+};
+
+class AltDragTest : public CustomizeTest, public testing::WithParamInterface<DragCase> {};
+
+TEST_P(AltDragTest, MovesOrRemovesOnlyWithAlt)
+{
+    const DragCase& c = GetParam();
+    CMFCToolBar& standard = Frame()->GetToolBarPane();
+    CMFCToolBar* user = NewToolBar("Target");
+    ASSERT_NE(user, nullptr);
+    user->InsertButton(ID_APP_ABOUT);
+    Settle();
+
+    QWidget* source = standard.GetButtonWidget(0);
+    ASSERT_NE(source, nullptr);
+    ASSERT_EQ(standard.GetButtonIDs()[0], ID_FILE_NEW);
+    QPoint target;
+    switch (c.target) {
+    case DragCase::SameBarEnd: {
+        QWidget* last = standard.GetButtonWidget(standard.GetCount() - 1);
+        target = last->mapToGlobal(QPoint(last->width() - 2, last->height() / 2));
+        break;
+    }
+    case DragCase::UserBar: {
+        QWidget* about = user->GetButtonWidget(0);
+        target = about->mapToGlobal(QPoint(1, about->height() / 2));
+        break;
+    }
+    case DragCase::OffBars: {
+        // The middle of the window: the view, far from every bar.
+        QMainWindow* window = Frame()->GetMainWindow();
+        target = window->mapToGlobal(window->rect().center());
+        for (CMFCToolBar* bar : CMFCToolBar::GetAllToolBars(Frame()))
+            ASSERT_FALSE(QRect(bar->GetToolBar()->mapToGlobal(QPoint(0, 0)), bar->GetToolBar()->size()).contains(target));
+        break;
+    }
+    }
+    const QPoint start = source->rect().center();
+    QTest::mousePress(source, Qt::LeftButton, c.modifiers, start);
+    QTest::mouseMove(source, source->mapFromGlobal(target));
+    QTest::mouseRelease(source, Qt::LeftButton, c.modifiers, source->mapFromGlobal(target));
+    Settle();
+
+    EXPECT_EQ(standard.GetButtonIDs(), c.standardAfter) << c.what;
+    EXPECT_EQ(user->GetCount(), c.userBarButtons) << c.what;
+    if (c.target == DragCase::UserBar && c.userBarButtons == 2) {
+        EXPECT_EQ(user->GetButtonIDs()[0], ID_FILE_NEW) << c.what;
+    }
+}
+
+const std::vector<UINT> kStandard = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_EDIT_CUT, ID_EDIT_COPY,
+                                     ID_EDIT_PASTE, 0, ID_FILE_PRINT, ID_APP_ABOUT, ID_CONTROL_ANIMATE,
+                                     ID_CONTROL_PATH_WALK};
+const std::vector<UINT> kStandardNewLast = {ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_EDIT_CUT, ID_EDIT_COPY,
+                                            ID_EDIT_PASTE, 0, ID_FILE_PRINT, ID_APP_ABOUT, ID_CONTROL_ANIMATE,
+                                            ID_CONTROL_PATH_WALK, ID_FILE_NEW};
+const std::vector<UINT> kStandardWithoutNew(kStandard.begin() + 1, kStandard.end());
+
+INSTANTIATE_TEST_SUITE_P(Drags, AltDragTest,
+                         testing::Values(DragCase{"alt, same bar", Qt::AltModifier, DragCase::SameBarEnd, kStandardNewLast, 1},
+                                         DragCase{"alt, other bar", Qt::AltModifier, DragCase::UserBar, kStandardWithoutNew, 2},
+                                         DragCase{"alt, off the bars", Qt::AltModifier, DragCase::OffBars, kStandardWithoutNew, 1},
+                                         DragCase{"no alt, same bar", Qt::NoModifier, DragCase::SameBarEnd, kStandard, 1},
+                                         DragCase{"no alt, other bar", Qt::NoModifier, DragCase::UserBar, kStandard, 1},
+                                         DragCase{"no alt, off the bars", Qt::NoModifier, DragCase::OffBars, kStandard, 1}),
+                         [](const testing::TestParamInfo<DragCase>& param) {
+                             std::string name = param.param.what;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
+
+// The dialog's New button makes a toolbar with the name typed in, and a
+// command dragged from the Commands page lands where it is dropped.
+TEST_F(CustomizeTest, DialogMakesAToolbarAndTakesADraggedCommand)
+{
+    Frame()->SendMessage(WM_COMMAND, ID_CUSTOMIZE_TOOLBARS, 0);
+    Settle();
+    QDialog* dialog = CustomizeDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto* newButton = dialog->findChild<QPushButton*>(QStringLiteral("New"));
+    ASSERT_NE(newButton, nullptr);
+    ASSERT_FALSE(newButton->isHidden());
+
+    // The name prompt is modal: answer it as a user would.
+    QTimer::singleShot(50, [] {
+        auto* prompt = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (!prompt)
+            return;
+        prompt->setTextValue(QStringLiteral("Mine"));
+        prompt->accept();
+    });
+    QTest::mouseClick(newButton, Qt::LeftButton);
+    Settle();
+    ASSERT_EQ(UserToolBars().size(), 1u);
+    CMFCToolBar* mine = UserToolBars()[0];
+    EXPECT_EQ(Name(mine), "Mine");
+    EXPECT_TRUE(mine->IsCustomizeButtonEnabled());
+    auto* toolbars = dialog->findChild<QListWidget*>(QStringLiteral("Toolbars"));
+    ASSERT_NE(toolbars, nullptr);
+    EXPECT_EQ(toolbars->count(), 2);
+    EXPECT_EQ(toolbars->currentItem()->text(), QStringLiteral("Mine"));
+
+    auto* categories = dialog->findChild<QListWidget*>(QStringLiteral("Categories"));
+    auto* commands = dialog->findChild<QListWidget*>(QStringLiteral("Commands"));
+    ASSERT_NE(categories, nullptr);
+    ASSERT_NE(commands, nullptr);
+    ASSERT_GT(categories->count(), 0);
+    EXPECT_EQ(categories->item(0)->text(), QStringLiteral("File"));
+    QListWidgetItem* open = nullptr;
+    for (int i = 0; i < commands->count(); ++i)
+        if (commands->item(i)->data(Qt::UserRole).toUInt() == ID_FILE_OPEN)
+            open = commands->item(i);
+    ASSERT_NE(open, nullptr);
+
+    for (int drop = 0; drop < 2; ++drop) {
+        std::unique_ptr<QMimeData> mime(commands->model()->mimeData({commands->indexFromItem(open)}));
+        ASSERT_NE(mime, nullptr);
+        QToolBar* bar = mine->GetToolBar();
+        const QPoint at(2, bar->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent dropEvent(QPointF(at), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &dropEvent);
+        EXPECT_TRUE(dropEvent.isAccepted());
+        Settle();
+    }
+    const std::vector<UINT> twice = {ID_FILE_OPEN, ID_FILE_OPEN};
+    EXPECT_EQ(mine->GetButtonIDs(), twice);
+    // Each button shows and sends the command.
+    for (int i = 0; i < 2; ++i)
+        ASSERT_NE(mine->GetButtonWidget(i), nullptr);
+
+    // Something else dropped is refused.
+    QMimeData text;
+    text.setText(QStringLiteral("57600"));
+    QDragEnterEvent enter(QPoint(1, 1), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(mine->GetToolBar(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+}
+
+TEST_F(CustomizeTest, DialogDeletesUserToolbarsOnlyAndResetsTheStandardOne)
+{
+    CMFCToolBar* mine = NewToolBar("Mine");
+    ASSERT_NE(mine, nullptr);
+    Frame()->GetToolBarPane().RemoveButton(0);
+    Frame()->SendMessage(WM_COMMAND, ID_CUSTOMIZE_TOOLBARS, 0);
+    Settle();
+    QDialog* dialog = CustomizeDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto* toolbars = dialog->findChild<QListWidget*>(QStringLiteral("Toolbars"));
+    auto* deleteButton = dialog->findChild<QPushButton*>(QStringLiteral("Delete"));
+    auto* resetButton = dialog->findChild<QPushButton*>(QStringLiteral("Reset"));
+    ASSERT_TRUE(toolbars && deleteButton && resetButton);
+
+    toolbars->setCurrentRow(0);
+    EXPECT_EQ(toolbars->currentItem()->text(), QStringLiteral("Standard"));
+    EXPECT_FALSE(deleteButton->isEnabled());
+    ASSERT_TRUE(resetButton->isEnabled());
+    QTest::mouseClick(resetButton, Qt::LeftButton);
+    EXPECT_FALSE(Frame()->GetToolBarPane().IsChanged());
+
+    // Hiding through the check box hides the bar.
+    toolbars->item(1)->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(mine->IsVisible());
+    toolbars->item(1)->setCheckState(Qt::Checked);
+    EXPECT_TRUE(mine->IsVisible());
+
+    toolbars->setCurrentRow(1);
+    EXPECT_FALSE(resetButton->isEnabled());
+    ASSERT_TRUE(deleteButton->isEnabled());
+    QTest::mouseClick(deleteButton, Qt::LeftButton);
+    EXPECT_TRUE(UserToolBars().empty());
+    EXPECT_EQ(toolbars->count(), 1);
+}
+
+TEST_F(CustomizeTest, UserImagesOnButtonsOfUserToolbars)
+{
+    QTemporaryDir dir;
+    QImage cells(16 * 3, 15, QImage::Format_RGB32);
+    cells.fill(QColor(192, 192, 192));
+    for (int x = 16; x < 32; ++x)
+        cells.setPixelColor(x, 7, QColor(255, 0, 0));
+    const QString path = dir.filePath(QStringLiteral("Images.bmp"));
+    ASSERT_TRUE(cells.save(path, "BMP"));
+    CMFCToolBarImages images;
+    ASSERT_TRUE(images.Load(path.toStdString().c_str()));
+    CMFCToolBarImages* before = CMFCToolBar::GetUserImages();
+    ASSERT_TRUE(CMFCToolBar::SetUserImages(&images));
+
+    CMFCToolBar* mine = NewToolBar("Mine");
+    ASSERT_NE(mine, nullptr);
+    mine->InsertButton(ID_FILE_OPEN);
+    EXPECT_FALSE(mine->SetButtonUserImage(0, 3));
+    ASSERT_TRUE(mine->SetButtonUserImage(0, 1));
+    EXPECT_EQ(mine->GetButtonUserImage(0), 1);
+    auto* button = qobject_cast<QToolButton*>(mine->GetButtonWidget(0));
+    ASSERT_NE(button, nullptr);
+    const QImage shown = button->icon().pixmap(QSize(16, 15)).toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(shown.pixelColor(5, 7), QColor(255, 0, 0));
+    EXPECT_EQ(shown.pixelColor(5, 2).alpha(), 0);
+    // The menu's item keeps the command's own image.
+    EXPECT_NE(button->defaultAction(), Frame()->GetCommandAction(ID_FILE_OPEN));
+
+    Frame()->DeleteToolBar(mine);
+    if (before)
+        CMFCToolBar::SetUserImages(before);
+    else
+        CMFCToolBarImages::RegisteredUserImages() = nullptr;
+}
+
+// The customised workspace comes back when the main frame is made again.
+TEST_F(CustomizeTest, CustomisedWorkspaceSurvivesARestart)
+{
+    CMFCToolBar* first = NewToolBar("First");
+    CMFCToolBar* second = NewToolBar("Second");
+    CMFCToolBar* third = NewToolBar("Third");
+    ASSERT_TRUE(first && second && third);
+    first->InsertButton(ID_FILE_OPEN);
+    first->InsertButton(0);
+    first->InsertButton(ID_CONTROL_ANIMATE);
+    second->ShowPane(FALSE);
+    ASSERT_TRUE(Frame()->DeleteToolBar(first));
+    first = nullptr;
+    third->InsertButton(ID_APP_ABOUT);
+    Frame()->GetToolBarPane().RemoveButton(1);
+    const std::vector<UINT> standard = Frame()->GetToolBarPane().GetButtonIDs();
+
+    CMainFrame* frame = Restart();
+    ASSERT_NE(frame, nullptr);
+    const std::vector<CMFCToolBar*> bars = UserToolBars();
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_EQ(Name(bars[0]), "Second");
+    EXPECT_EQ(PaneID(bars[0]), kFirstUserToolBar + 1);
+    EXPECT_FALSE(bars[0]->IsVisible());
+    EXPECT_EQ(Name(bars[1]), "Third");
+    EXPECT_EQ(PaneID(bars[1]), kFirstUserToolBar + 2);
+    EXPECT_TRUE(bars[1]->IsVisible());
+    EXPECT_EQ(bars[1]->GetButtonIDs(), std::vector<UINT>{ID_APP_ABOUT});
+    EXPECT_EQ(frame->GetToolBarPane().GetButtonIDs(), standard);
+    // Restored toolbars carry the customise button too.
+    for (CMFCToolBar* bar : bars)
+        EXPECT_TRUE(bar->IsCustomizeButtonEnabled());
+    ExpectCustomizeButtonOpensTheDialog(*bars[1]);
+    // The freed first id is taken first.
+    CMFCToolBar* again = NewToolBar("Again");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(PaneID(again), kFirstUserToolBar);
+}
+
+struct BadLayout {
+    const char* what;
+    std::function<std::vector<BYTE>()> bytes;
+    size_t userBars;
+    bool standardChanged;
+};
+
+class BadLayoutTest : public CustomizeTest, public testing::WithParamInterface<BadLayout> {};
+
+TEST_P(BadLayoutTest, ValidPartOrDefaults)
+{
+    const BadLayout& c = GetParam();
+    CMainFrame* frame = Restart([&] { WriteLayout(c.bytes()); });
+    ASSERT_NE(frame, nullptr) << c.what;
+    EXPECT_EQ(UserToolBars().size(), c.userBars) << c.what;
+    EXPECT_EQ(frame->GetToolBarPane().IsChanged() != FALSE, c.standardChanged) << c.what;
+    for (CMFCToolBar* bar : UserToolBars()) {
+        EXPECT_GE(PaneID(bar), kFirstUserToolBar);
+        EXPECT_LE(PaneID(bar), kLastUserToolBar);
+        EXPECT_TRUE(bar->IsCustomizeButtonEnabled());
+        for (UINT nID : bar->GetButtonIDs())
+            EXPECT_TRUE(nID == 0 || frame->IsFrameCommand(nID)) << nID;
+    }
+}
+
+std::vector<BYTE> ManyBars()
+{
+    ToolBarLayout layout;
+    for (UINT i = 0; i < 14; ++i)
+        layout.userBars.push_back({kFirstUserToolBar + i, "Bar", TRUE, {{ID_FILE_OPEN, -1}, {4242, -1}}});
+    return EncodeToolBarLayout(layout);
+}
+
+std::vector<BYTE> DuplicatesAndUnknowns()
+{
+    ToolBarLayout layout;
+    layout.bStandardChanged = TRUE;
+    layout.standardButtons = {{ID_FILE_NEW, -1}, {4242, -1}, {ID_APP_ABOUT, 7}};
+    layout.userBars = {{kFirstUserToolBar, "A", TRUE, {{9999, -1}}},
+                       {kFirstUserToolBar, "B", TRUE, {}},
+                       {AFX_IDW_TOOLBAR, "Standard", TRUE, {}},
+                       {kFirstUserToolBar + 5, "C", FALSE, {{ID_CONTROL_PATH_WALK, 3}}}};
+    return EncodeToolBarLayout(layout);
+}
+
+std::vector<BYTE> Truncated()
+{
+    std::vector<BYTE> bytes = DuplicatesAndUnknowns();
+    bytes.resize(bytes.size() - 3);
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, BadLayoutTest,
+    testing::Values(BadLayout{"garbage", [] { return std::vector<BYTE>{0xDE, 0xAD, 0xBE, 0xEF, 1, 2, 3}; }, 0, false},
+                    BadLayout{"empty", [] { return std::vector<BYTE>{}; }, 0, false},
+                    BadLayout{"other version", [] { auto b = ManyBars(); b[4] = 9; return b; }, 0, false},
+                    BadLayout{"more than ten", ManyBars, 10, false},
+                    BadLayout{"duplicates and unknown commands", DuplicatesAndUnknowns, 2, true},
+                    BadLayout{"truncated", Truncated, 1, true}),
+    [](const testing::TestParamInfo<BadLayout>& param) {
+        std::string name = param.param.what;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return name;
+    });
+
+} // namespace
