@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""End-to-end test of toolbar customisation with real input: the standard
+toolbar's customise button opens the customisation dialog, whose Toolbars
+page makes a new toolbar; a button dragged with Alt held from the standard
+toolbar lands on the new one; after quitting and starting again the new
+toolbar is back with that button.
+
+Usage: CustomizeTest.py <kinetrope executable> <folder with the shaders>
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+from ProgramTest import Failure, Shot, expect, is_green, run, view_band, wait_for_window, window_gone
+
+STARTUP_TIMEOUT = 30.0
+
+
+def green_rows(shot):
+    """The bands of rows above the view that hold green toolbar glyphs, each
+    as (top, bottom, [x centres of the glyphs])."""
+    top, _ = view_band(shot)
+    green = shot.points(is_green, 0, top)
+    bands = []
+    for y in sorted({y for _, y in green}):
+        if bands and y - bands[-1][1] <= 2:
+            bands[-1][1] = y
+        else:
+            bands.append([y, y])
+    result = []
+    for low, high in bands:
+        xs = sorted({x for x, y in green if low <= y <= high})
+        groups = [[xs[0]]]
+        for x in xs[1:]:
+            if x - groups[-1][-1] > 3:
+                groups.append([])
+            groups[-1].append(x)
+        result.append((low, high, [(g[0] + g[-1]) // 2 for g in groups]))
+    return result
+
+
+def start(exe, shaders, config, log):
+    env = dict(os.environ, XDG_CONFIG_HOME=config, QT_QPA_PLATFORM="xcb")
+    program = subprocess.Popen([exe], cwd=shaders, env=env, stdout=log, stderr=subprocess.STDOUT)
+    window = wait_for_window("Kinetrope", STARTUP_TIMEOUT)
+    time.sleep(2.0)
+    return program, window
+
+
+def quit_program(program, window):
+    run("xdotool", "key", "--window", window, "alt+f")
+    time.sleep(0.5)
+    run("xdotool", "key", "x")
+    code = program.wait(timeout=15)
+    expect(code == 0, f"the program exited with code {code}")
+
+
+def main():
+    exe, shaders = sys.argv[1], sys.argv[2]
+    config = tempfile.mkdtemp(prefix="kinetrope-e2e-customize-")
+    log = open(os.path.join(config, "stderr.txt"), "w+")
+    program, window = start(exe, shaders, config, log)
+    try:
+        bands = green_rows(Shot(window))
+        expect(len(bands) == 1 and len(bands[0][2]) == 2,
+               f"expected the Animate and Path Walk glyphs in one toolbar row, found {bands}")
+        low, high, (animate_x, path_walk_x) = bands[0]
+        row_y = (low + high) // 2
+
+        # The customise button follows Path Walk at the end of the toolbar;
+        # its menu ends with "Customize...".
+        run("xdotool", "mousemove", "--window", window, str(path_walk_x + 22), str(row_y), "click", "1")
+        time.sleep(0.7)
+        run("xdotool", "key", "Up", "Return")
+        dialog = wait_for_window("^Customize$", 10.0)
+        run("xdotool", "windowfocus", "--sync", dialog)
+        time.sleep(0.3)
+
+        # Toolbars page, New...: the name prompt, then the toolbar.
+        run("xdotool", "key", "ctrl+Tab")
+        time.sleep(0.3)
+        run("xdotool", "key", "alt+n")
+        prompt = wait_for_window("^New Toolbar$", 10.0)
+        run("xdotool", "windowfocus", "--sync", prompt)
+        run("xdotool", "key", "ctrl+a")
+        run("xdotool", "type", "Walks")
+        run("xdotool", "key", "Return")
+        time.sleep(0.5)
+        run("xdotool", "windowfocus", "--sync", dialog)
+        run("xdotool", "key", "Escape")
+        deadline = time.monotonic() + 10
+        while not window_gone("^Customize$") and time.monotonic() < deadline:
+            time.sleep(0.2)
+        expect(window_gone("^Customize$"), "the customisation dialog does not close")
+        time.sleep(0.5)
+
+        # The new toolbar is the row just above the view; Path Walk, dragged
+        # there with Alt held, moves onto it.
+        view_top, _ = view_band(Shot(window))
+        run("xdotool", "mousemove", "--window", window, str(path_walk_x), str(row_y))
+        run("xdotool", "keydown", "alt")
+        run("xdotool", "mousedown", "1")
+        for step in range(1, 6):
+            y = row_y + (view_top - 10 - row_y) * step // 5
+            run("xdotool", "mousemove", "--window", window, str(max(path_walk_x - 20 * step, 12)), str(y))
+            time.sleep(0.05)
+        run("xdotool", "mouseup", "1")
+        run("xdotool", "keyup", "alt")
+        time.sleep(0.8)
+
+        moved = green_rows(Shot(window))
+        expect(len(moved) == 2 and all(len(b[2]) == 1 for b in moved),
+               f"expected Animate and Path Walk in two toolbar rows after the drag, found {moved}")
+        quit_program(program, window)
+
+        # Started again, the toolbar is back with its button.
+        program, window = start(exe, shaders, config, log)
+        again = green_rows(Shot(window))
+        expect(len(again) == 2 and all(len(b[2]) == 1 for b in again),
+               f"the customised toolbars are not back after a restart: {again}")
+        quit_program(program, window)
+    except Exception:
+        program.kill()
+        program.wait()
+        raise
+    print("The customise button opened the dialog, a new toolbar took a dragged button and came back after a restart.")
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except Failure as failure:
+        print(f"FAILED: {failure}", file=sys.stderr)
+        sys.exit(1)
