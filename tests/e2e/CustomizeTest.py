@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """End-to-end test of toolbar customisation with real input: the standard
 toolbar's customise button opens the customisation dialog, whose Toolbars
-page makes a new toolbar; a button dragged with Alt held from the standard
-toolbar lands on the new one; after quitting and starting again the new
-toolbar is back with that button.
+page makes a new toolbar; a command dragged from its Commands page and a
+button dragged with Alt held from the standard toolbar land on the new one;
+after quitting and starting again the new toolbar is back with both.
 
 Usage: CustomizeTest.py <kinetrope executable> <folder with the shaders>
 """
@@ -88,6 +88,36 @@ def main():
         run("xdotool", "type", "Walks")
         run("xdotool", "key", "Return")
         time.sleep(0.5)
+
+        # Commands page, category Control: Animate is dragged from the
+        # list onto the new toolbar, the row just above the view. The dialog
+        # moves aside so that the toolbars stay in sight.
+        main_shot = Shot(window)
+        view_top, _ = view_band(main_shot)
+        run("xdotool", "windowmove", dialog, str(min(main_shot.width + 20, 900)), "40")
+        run("xdotool", "windowfocus", "--sync", dialog)
+        time.sleep(0.5)
+        run("xdotool", "key", "ctrl+shift+Tab")
+        time.sleep(0.2)
+        run("xdotool", "key", "Tab", "Down", "Down", "Down")
+        time.sleep(0.5)
+        listed = Shot(dialog).points(is_green)
+        expect(listed, "the Commands page shows no Animate or Path Walk command")
+        top_y = min(y for _, y in listed)
+        first = [(x, y) for x, y in listed if y <= top_y + 15]
+        command_x = sum(x for x, _ in first) // len(first)
+        command_y = sum(y for _, y in first) // len(first)
+        run("xdotool", "mousemove", "--window", dialog, str(command_x), str(command_y))
+        run("xdotool", "mousedown", "1")
+        for step in range(1, 4):
+            run("xdotool", "mousemove", "--window", dialog, str(command_x + 6 * step), str(command_y + 2 * step))
+            time.sleep(0.1)
+        for step in range(1, 9):
+            run("xdotool", "mousemove", "--window", window, str(12 + 2 * step), str(view_top - 10))
+            time.sleep(0.1)
+        run("xdotool", "mouseup", "1")
+        time.sleep(0.8)
+
         run("xdotool", "windowfocus", "--sync", dialog)
         run("xdotool", "key", "Escape")
         deadline = time.monotonic() + 10
@@ -110,22 +140,25 @@ def main():
         run("xdotool", "keyup", "alt")
         time.sleep(0.8)
 
+        # The standard toolbar keeps Animate; the new one has Path Walk and
+        # the dragged Animate.
         moved = green_rows(Shot(window))
-        expect(len(moved) == 2 and all(len(b[2]) == 1 for b in moved),
-               f"expected Animate and Path Walk in two toolbar rows after the drag, found {moved}")
+        expect([len(b[2]) for b in moved] == [1, 2],
+               f"expected Animate on the standard toolbar and two glyphs on the new one, found {moved}")
         quit_program(program, window)
 
         # Started again, the toolbar is back with its button.
         program, window = start(exe, shaders, config, log)
         again = green_rows(Shot(window))
-        expect(len(again) == 2 and all(len(b[2]) == 1 for b in again),
+        expect([len(b[2]) for b in again] == [1, 2],
                f"the customised toolbars are not back after a restart: {again}")
         quit_program(program, window)
     except Exception:
         program.kill()
         program.wait()
         raise
-    print("The customise button opened the dialog, a new toolbar took a dragged button and came back after a restart.")
+    print("The customise button opened the dialog; a new toolbar took a dragged command and an Alt-dragged button "
+          "and came back after a restart.")
 
 
 if __name__ == "__main__":
