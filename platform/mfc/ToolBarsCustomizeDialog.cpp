@@ -218,6 +218,9 @@ private:
         add(AFX_CUSTOMIZE_MENU_ANIMATIONS, QStringLiteral("Menu &animations"), QStringLiteral("MenuAnimations"),
             g_bMenuAnimations != FALSE, [](bool on) {
                 g_bMenuAnimations = on;
+                // A single effect plays only while effects in general are on.
+                if (on)
+                    QApplication::setEffectEnabled(Qt::UI_General, true);
                 QApplication::setEffectEnabled(Qt::UI_AnimateMenu, on);
             });
         layout->addStretch();

@@ -42,7 +42,7 @@ def green_rows(shot):
 
 
 def start(exe, shaders, config, log):
-    env = dict(os.environ, XDG_CONFIG_HOME=config, QT_QPA_PLATFORM="xcb")
+    env = dict(os.environ, KINETROPE_VALIDATION="1", XDG_CONFIG_HOME=config, QT_QPA_PLATFORM="xcb")
     program = subprocess.Popen([exe], cwd=shaders, env=env, stdout=log, stderr=subprocess.STDOUT)
     window = wait_for_window("Kinetrope", STARTUP_TIMEOUT)
     time.sleep(2.0)
@@ -157,6 +157,11 @@ def main():
         program.kill()
         program.wait()
         raise
+    finally:
+        log.seek(0)
+        output = log.read()
+    problems = [line for line in output.splitlines() if "VUID" in line or "Validation" in line]
+    expect(not problems, "validation messages:\n" + "\n".join(problems))
     print("The customise button opened the dialog; a new toolbar took a dragged command and an Alt-dragged button "
           "and came back after a restart.")
 

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QDropEvent>
@@ -35,6 +36,7 @@
 #include <QToolButton>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -146,10 +148,11 @@ void ExpectCustomizeButtonOpensTheDialog(CMFCToolBar& bar)
     customize->trigger();
     menu->close();
     Settle();
-    QPointer<QDialog> dialog = CustomizeDialog();
-    ASSERT_FALSE(dialog.isNull()) << Name(&bar).Str();
-    EXPECT_FALSE(dialog->isModal());
-    dialog->close();
+    QDialog* opened = CustomizeDialog();
+    ASSERT_NE(opened, nullptr) << Name(&bar).Str();
+    EXPECT_EQ(opened->windowModality(), Qt::NonModal);
+    QPointer<QDialog> dialog = opened;
+    opened->close();
     Settle();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialog.isNull());
@@ -431,6 +434,83 @@ TEST_F(CustomizeTest, DialogMakesAToolbarAndTakesADraggedCommand)
     QDragEnterEvent enter(QPoint(1, 1), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(mine->GetToolBar(), &enter);
     EXPECT_FALSE(enter.isAccepted());
+}
+
+// The pane menu's last entry, "Customize...", opens the dialog too, and the
+// pane menu lists user-defined toolbars by name.
+TEST_F(CustomizeTest, PaneMenuCustomizeOpensTheDialog)
+{
+    ASSERT_NE(NewToolBar("Listed"), nullptr);
+    std::unique_ptr<QMenu> menu(Frame()->GetMainWindow()->createPopupMenu());
+    ASSERT_NE(menu, nullptr);
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        texts << action->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Listed")));
+    ASSERT_EQ(texts.last(), QStringLiteral("Customize..."));
+    menu->actions().last()->trigger();
+    Settle();
+    ASSERT_NE(CustomizeDialog(), nullptr);
+}
+
+TEST_F(CustomizeTest, DialogRenamesAUserToolbar)
+{
+    CMFCToolBar* mine = NewToolBar("Before");
+    ASSERT_NE(mine, nullptr);
+    Frame()->SendMessage(WM_COMMAND, ID_CUSTOMIZE_TOOLBARS, 0);
+    Settle();
+    QDialog* dialog = CustomizeDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto* toolbars = dialog->findChild<QListWidget*>(QStringLiteral("Toolbars"));
+    auto* rename = dialog->findChild<QPushButton*>(QStringLiteral("Rename"));
+    ASSERT_TRUE(toolbars && rename);
+    toolbars->setCurrentRow(0);
+    EXPECT_FALSE(rename->isEnabled());
+    toolbars->setCurrentRow(1);
+    ASSERT_TRUE(rename->isEnabled());
+    QTimer::singleShot(50, [] {
+        auto* prompt = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (!prompt)
+            return;
+        prompt->setTextValue(QStringLiteral("After"));
+        prompt->accept();
+    });
+    QTest::mouseClick(rename, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(Name(mine), "After");
+    EXPECT_EQ(toolbars->item(1)->text(), QStringLiteral("After"));
+}
+
+TEST_F(CustomizeTest, OptionsPageSetsTextLabelsAndMenuEffects)
+{
+    Frame()->SendMessage(WM_COMMAND, ID_CUSTOMIZE_TOOLBARS, 0);
+    Settle();
+    QDialog* dialog = CustomizeDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto* labels = dialog->findChild<QCheckBox*>(QStringLiteral("TextLabels"));
+    auto* shadows = dialog->findChild<QCheckBox*>(QStringLiteral("MenuShadows"));
+    auto* animations = dialog->findChild<QCheckBox*>(QStringLiteral("MenuAnimations"));
+    ASSERT_TRUE(labels && shadows && animations);
+    // Every option is offered: the frame passes all of them.
+    for (QCheckBox* box : {labels, shadows, animations})
+        EXPECT_FALSE(box->isHidden()) << box->objectName().toStdString();
+
+    labels->setChecked(true);
+    for (CMFCToolBar* bar : CMFCToolBar::GetAllToolBars(Frame()))
+        EXPECT_EQ(bar->GetToolBar()->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    labels->setChecked(false);
+    EXPECT_EQ(Frame()->GetToolBarPane().GetToolBar()->toolButtonStyle(), Qt::ToolButtonIconOnly);
+
+    const bool shadowsBefore = CMFCToolBarsCustomizeDialog::IsMenuShadows() != FALSE;
+    shadows->setChecked(!shadowsBefore);
+    EXPECT_EQ(CMFCToolBarsCustomizeDialog::IsMenuShadows() != FALSE, !shadowsBefore);
+    shadows->setChecked(shadowsBefore);
+
+    animations->setChecked(true);
+    EXPECT_TRUE(CMFCToolBarsCustomizeDialog::IsMenuAnimations());
+    EXPECT_TRUE(QApplication::isEffectEnabled(Qt::UI_AnimateMenu));
+    animations->setChecked(false);
+    EXPECT_FALSE(QApplication::isEffectEnabled(Qt::UI_AnimateMenu));
 }
 
 TEST_F(CustomizeTest, DialogDeletesUserToolbarsOnlyAndResetsTheStandardOne)
