@@ -338,6 +338,9 @@ void CMFCToolBar::EnableCustomizeButton(BOOL bEnable, int iCustomizeCmd, const C
         m_pCustomizeButton->setArrowType(Qt::DownArrow);
         m_pCustomizeButton->setAutoRaise(true);
         m_pCustomizeButton->setPopupMode(QToolButton::InstantPopup);
+        // Like the bar's other buttons it never takes the keyboard focus,
+        // which stays with the view.
+        m_pCustomizeButton->setFocusPolicy(Qt::NoFocus);
         auto* menu = new QMenu(m_pCustomizeButton);
         m_pCustomizeButton->setMenu(menu);
         QObject::connect(menu, &QMenu::aboutToShow, menu, [this] { FillCustomizeMenu(); });
