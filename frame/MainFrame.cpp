@@ -76,7 +76,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 
     CString strCustomize;
     strCustomize.LoadString(IDS_CUSTOMIZE_LABEL);
-    m_toolBar.EnableCustomizeButton(TRUE, ID_CUSTOMIZE_TOOLBARS, strCustomize);
+    m_toolBar.EnableCustomizeButton(TRUE, ID_CUSTOMIZE_TOOLBARS, strCustomize, TRUE);
 
     InitUserToolbars(nullptr, uiFirstUserToolBarId, uiLastUserToolBarId);
 
@@ -146,7 +146,7 @@ BOOL CMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParent
     for (int i = 0; i < kMaxUserToolbars; i++) {
         CMFCToolBar* pUserToolbar = GetUserToolBarByIndex(i);
         if (pUserToolbar != nullptr)
-            pUserToolbar->EnableCustomizeButton(TRUE, ID_CUSTOMIZE_TOOLBARS, strCustomize);
+            pUserToolbar->EnableCustomizeButton(TRUE, ID_CUSTOMIZE_TOOLBARS, strCustomize, TRUE);
     }
 
     return TRUE;
@@ -172,7 +172,7 @@ LRESULT CMainFrame::OnToolbarCreateNew(WPARAM wp, LPARAM lp)
     CString strCustomize;
     strCustomize.LoadString(IDS_CUSTOMIZE_LABEL);
 
-    pUserToolbar->EnableCustomizeButton(TRUE, ID_CUSTOMIZE_TOOLBARS, strCustomize);
+    pUserToolbar->EnableCustomizeButton(TRUE, ID_CUSTOMIZE_TOOLBARS, strCustomize, TRUE);
     return lres;
 }
 
