@@ -76,10 +76,11 @@ class Program:
 
     def look_menu(self):
         """The View menu with its Application Look submenu open."""
+        # Generous pauses: on a loaded machine a menu can take a while to open.
         run("xdotool", "key", "--window", self.window, "alt+v")
-        time.sleep(0.5)
+        time.sleep(1.0)
         run("xdotool", "key", "a")
-        time.sleep(0.8)
+        time.sleep(1.5)
         return screen(MENU)
 
     def close_menus(self):
@@ -118,7 +119,7 @@ def main():
         default_menu = first.look_menu()
         # "Office 200&3" in the open Application Look submenu.
         run("xdotool", "key", "3")
-        time.sleep(1.0)
+        time.sleep(2.0)
         chosen_bars = first.bars()
         expect(differing(default_bars, chosen_bars, BARS[2]) > 500, "choosing Office 2003 does not change the bars")
         chosen_menu = first.look_menu()
