@@ -53,13 +53,13 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         m_settings = std::make_unique<QSettings>(m_dir.filePath(QStringLiteral("Kinetrope.conf")), QSettings::IniFormat);
         m_settings->setValue(QStringLiteral("Workspace/ApplicationLook"), 215);
-        m_settings->setValue(QStringLiteral("Recent File List/File1"), QStringLiteral("/tmp/walk.txt"));
+        m_settings->setValue(QStringLiteral("Recent File List/File1"), QStringLiteral("walk.txt"));
     }
 
     void ExpectOtherSettingsKept() const
     {
         EXPECT_EQ(m_settings->value(QStringLiteral("Workspace/ApplicationLook")).toInt(), 215);
-        EXPECT_EQ(m_settings->value(QStringLiteral("Recent File List/File1")).toString(), QStringLiteral("/tmp/walk.txt"));
+        EXPECT_EQ(m_settings->value(QStringLiteral("Recent File List/File1")).toString(), QStringLiteral("walk.txt"));
     }
 
     QTemporaryDir m_dir;
