@@ -49,31 +49,40 @@ BOOL CWinAppEx::InitTooltipManager()
     return TRUE;
 }
 
+namespace {
+
+// Runs work on the frame's window, its main window and the application's
+// settings; false when the frame has no window yet.
+template <typename Work>
+bool WithWorkspace(const CWinApp& app, CFrameWndEx* pFrame, Work work)
+{
+    QMainWindow* mainWindow = pFrame ? pFrame->GetMainWindow() : nullptr;
+    auto* window = pFrame ? win32::LayerWindow::FromHandle(pFrame->m_hWnd) : nullptr;
+    if (!window || !mainWindow)
+        return false;
+    QSettings settings(QString::fromStdString(app.GetRegistryKey().Str()), QString::fromStdString(app.GetAppName().Str()));
+    return work(settings, *window, *mainWindow);
+}
+
+}  // namespace
+
 BOOL CWinAppEx::LoadState(CFrameWndEx* pFrame)
 {
     PreLoadState();
-    BOOL restored = FALSE;
-    QMainWindow* mainWindow = pFrame ? pFrame->GetMainWindow() : nullptr;
-    if (auto* window = pFrame ? win32::LayerWindow::FromHandle(pFrame->m_hWnd) : nullptr; window && mainWindow) {
-        QSettings settings(QString::fromStdString(GetRegistryKey().Str()), QString::fromStdString(GetAppName().Str()));
-        restored = mfc::RestoreWorkspace(settings, *window, *mainWindow) ? TRUE : FALSE;
-    }
+    const bool restored = WithWorkspace(*this, pFrame, mfc::RestoreWorkspace);
     LoadCustomState();
-    return restored;
+    return restored ? TRUE : FALSE;
 }
 
 BOOL CWinAppEx::SaveState(CFrameWndEx* pFrame)
 {
     PreSaveState();
-    BOOL saved = FALSE;
-    QMainWindow* mainWindow = pFrame ? pFrame->GetMainWindow() : nullptr;
-    if (auto* window = pFrame ? win32::LayerWindow::FromHandle(pFrame->m_hWnd) : nullptr; window && mainWindow) {
-        QSettings settings(QString::fromStdString(GetRegistryKey().Str()), QString::fromStdString(GetAppName().Str()));
-        mfc::SaveWorkspace(settings, *window, *mainWindow);
-        saved = settings.status() == QSettings::NoError ? TRUE : FALSE;
-    }
+    const bool saved = WithWorkspace(*this, pFrame, [](QSettings& settings, QWidget& window, QMainWindow& mainWindow) {
+        mfc::SaveWorkspace(settings, window, mainWindow);
+        return settings.status() == QSettings::NoError;
+    });
     SaveCustomState();
-    return saved;
+    return saved ? TRUE : FALSE;
 }
 
 void CWinAppEx::PreLoadState()
