@@ -13,7 +13,8 @@ import sys
 import tempfile
 import time
 
-from ProgramTest import Failure, Shot, expect, is_green, run, view_band, wait_for_window, window_gone
+from ProgramTest import (Shot, expect, expect_no_validation_messages, is_green, run, run_test, view_band,
+                         wait_for_window, window_gone)
 
 STARTUP_TIMEOUT = 30.0
 
@@ -160,15 +161,10 @@ def main():
     finally:
         log.seek(0)
         output = log.read()
-    problems = [line for line in output.splitlines() if "VUID" in line or "Validation" in line]
-    expect(not problems, "validation messages:\n" + "\n".join(problems))
+    expect_no_validation_messages(output)
     print("The customise button opened the dialog; a new toolbar took a dragged command and an Alt-dragged button "
           "and came back after a restart.")
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except Failure as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        sys.exit(1)
+    run_test(main)

@@ -13,7 +13,7 @@ import sys
 import tempfile
 import time
 
-from ProgramTest import Failure, expect, run, wait_for_window
+from ProgramTest import expect, expect_no_validation_messages, run, run_test, wait_for_window
 
 SETTINGS = os.path.join("Local AppWizard-Generated Applications", "Kinetrope.conf")
 BARS = (0, 0, 600, 56)   # the menu bar and the toolbar
@@ -152,14 +152,9 @@ def main():
         second.kill()
 
     with open(os.path.join(config, "stderr.txt")) as log:
-        problems = [line for line in log if "VUID" in line or "Validation" in line]
-    expect(not problems, "validation messages:\n" + "".join(problems))
+        expect_no_validation_messages(log.read())
     print("The chosen look was stored and came back after a restart.")
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except Failure as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        sys.exit(1)
+    run_test(main)

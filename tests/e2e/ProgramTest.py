@@ -98,6 +98,21 @@ def expect(condition, message):
         raise Failure(message)
 
 
+def expect_no_validation_messages(output):
+    """Fails on any message of the Vulkan validation layer in the program's output."""
+    problems = [line for line in output.splitlines() if "VUID" in line or "Validation" in line]
+    expect(not problems, "validation messages:\n" + "\n".join(problems))
+
+
+def run_test(main):
+    """Runs main; a Failure is printed and ends the process with code 1."""
+    try:
+        main()
+    except Failure as failure:
+        print(f"FAILED: {failure}", file=sys.stderr)
+        sys.exit(1)
+
+
 def wait_for_window(name, timeout):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
@@ -222,14 +237,9 @@ def main():
     finally:
         log.seek(0)
         output = log.read()
-    problems = [line for line in output.splitlines() if "VUID" in line or "Validation" in line]
-    expect(not problems, "validation messages:\n" + "\n".join(problems))
+    expect_no_validation_messages(output)
     print("The program drew, animated, walked, paused under About, resized and exited cleanly.")
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except Failure as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        sys.exit(1)
+    run_test(main)

@@ -34,7 +34,7 @@ std::uint32_t PatternColour(int x, int y, int colours)
 }
 
 // A BMP file built field by field, so that each field can be made wrong.
-struct BmpSpec {
+struct BmpShape {
     std::int32_t width = 16;
     std::int32_t height = 15;
     WORD bits = 24;
@@ -59,50 +59,50 @@ void PutBytes(std::vector<BYTE>& b, std::size_t at, std::uint32_t v, std::size_t
 void Put16(std::vector<BYTE>& b, std::size_t at, std::uint32_t v) { PutBytes(b, at, v, 2); }
 void Put32(std::vector<BYTE>& b, std::size_t at, std::uint32_t v) { PutBytes(b, at, v, 4); }
 
-std::vector<BYTE> MakeBmp(const BmpSpec& spec)
+std::vector<BYTE> MakeBmp(const BmpShape& shape)
 {
-    const int w = spec.width > 0 && spec.width < 100000 ? spec.width : 16;
-    const std::int64_t tall = spec.height < 0 ? -std::int64_t{spec.height} : spec.height;
+    const int w = shape.width > 0 && shape.width < 100000 ? shape.width : 16;
+    const std::int64_t tall = shape.height < 0 ? -std::int64_t{shape.height} : shape.height;
     const int h = tall != 0 && tall < 100 ? static_cast<int>(tall) : 15;
-    const int paletteSize = spec.bits <= 8 ? (1 << spec.bits) : 0;
-    const int colours = spec.bits == 1 ? 2 : 4;
-    const std::size_t masks = (spec.compression == 3 && spec.infoSize == 40) ? 12 : 0;
-    const std::size_t offset = 14 + spec.infoSize + masks + 4 * static_cast<std::size_t>(paletteSize);
-    const std::size_t stride = ((static_cast<std::size_t>(w) * spec.bits + 31) / 32) * 4;
+    const int paletteSize = shape.bits <= 8 ? (1 << shape.bits) : 0;
+    const int colours = shape.bits == 1 ? 2 : 4;
+    const std::size_t masks = (shape.compression == 3 && shape.infoSize == 40) ? 12 : 0;
+    const std::size_t offset = 14 + shape.infoSize + masks + 4 * static_cast<std::size_t>(paletteSize);
+    const std::size_t stride = ((static_cast<std::size_t>(w) * shape.bits + 31) / 32) * 4;
 
     std::vector<BYTE> b(offset + stride * static_cast<std::size_t>(h), 0);
     Put16(b, 0, 'B' | 'M' << 8);
     Put32(b, 2, static_cast<std::uint32_t>(b.size()));
-    Put32(b, 10, spec.pixelOffset.value_or(static_cast<DWORD>(offset)));
-    Put32(b, 14, spec.infoSize);
-    Put32(b, 18, static_cast<std::uint32_t>(spec.width));
-    Put32(b, 22, static_cast<std::uint32_t>(spec.height));
-    Put16(b, 26, spec.planes);
-    Put16(b, 28, spec.bits);
-    Put32(b, 30, spec.compression);
-    Put32(b, 46, spec.coloursUsed.value_or(0));
-    if (masks || (spec.compression == 3 && spec.infoSize > 40)) {
+    Put32(b, 10, shape.pixelOffset.value_or(static_cast<DWORD>(offset)));
+    Put32(b, 14, shape.infoSize);
+    Put32(b, 18, static_cast<std::uint32_t>(shape.width));
+    Put32(b, 22, static_cast<std::uint32_t>(shape.height));
+    Put16(b, 26, shape.planes);
+    Put16(b, 28, shape.bits);
+    Put32(b, 30, shape.compression);
+    Put32(b, 46, shape.coloursUsed.value_or(0));
+    if (masks || (shape.compression == 3 && shape.infoSize > 40)) {
         const std::size_t at = 14 + 40;
-        const bool five = spec.bits == 16;
+        const bool five = shape.bits == 16;
         Put32(b, at, five ? 0x7C00 : 0x00FF0000);
         Put32(b, at + 4, five ? 0x03E0 : 0x0000FF00);
         Put32(b, at + 8, five ? 0x001F : 0x000000FF);
     }
     for (int i = 0; i < paletteSize && i < 4; ++i) {
         const std::uint32_t c = kColours[static_cast<std::size_t>(i)];
-        const std::size_t at = 14 + spec.infoSize + masks + 4 * static_cast<std::size_t>(i);
+        const std::size_t at = 14 + shape.infoSize + masks + 4 * static_cast<std::size_t>(i);
         b[at] = static_cast<BYTE>(c);
         b[at + 1] = static_cast<BYTE>(c >> 8);
         b[at + 2] = static_cast<BYTE>(c >> 16);
     }
     for (int row = 0; row < h; ++row) {
         // Bottom-up unless the height is negative.
-        const int y = spec.height > 0 ? h - 1 - row : row;
+        const int y = shape.height > 0 ? h - 1 - row : row;
         const std::size_t line = offset + stride * static_cast<std::size_t>(row);
         for (int x = 0; x < w; ++x) {
             const std::uint32_t c = PatternColour(x, y, colours);
             const std::size_t index = static_cast<std::size_t>((x / 3 + y) % colours);
-            switch (spec.bits) {
+            switch (shape.bits) {
             case 1:
                 b[line + static_cast<std::size_t>(x) / 8] |= static_cast<BYTE>(index << (7 - x % 8));
                 break;
@@ -119,7 +119,7 @@ std::vector<BYTE> MakeBmp(const BmpSpec& spec)
             }
             case 24:
             case 32: {
-                const std::size_t at = line + static_cast<std::size_t>(x) * (spec.bits / 8);
+                const std::size_t at = line + static_cast<std::size_t>(x) * (shape.bits / 8);
                 b[at] = static_cast<BYTE>(c);
                 b[at + 1] = static_cast<BYTE>(c >> 8);
                 b[at + 2] = static_cast<BYTE>(c >> 16);
@@ -130,9 +130,9 @@ std::vector<BYTE> MakeBmp(const BmpSpec& spec)
             }
         }
     }
-    b.resize(b.size() + spec.trailing, 0);
-    if (spec.truncateTo && *spec.truncateTo < b.size())
-        b.resize(*spec.truncateTo);
+    b.resize(b.size() + shape.trailing, 0);
+    if (shape.truncateTo && *shape.truncateTo < b.size())
+        b.resize(*shape.truncateTo);
     return b;
 }
 
@@ -140,11 +140,11 @@ std::vector<BYTE> MakeBmp(const BmpSpec& spec)
 // exactly `fileSize` bytes.
 std::vector<BYTE> MakeBmpOfSize(int cells, std::size_t fileSize)
 {
-    BmpSpec spec;
-    spec.width = 16 * cells;
-    const std::size_t natural = MakeBmp(spec).size();
-    spec.trailing = fileSize - natural;
-    return MakeBmp(spec);
+    BmpShape shape;
+    shape.width = 16 * cells;
+    const std::size_t natural = MakeBmp(shape).size();
+    shape.trailing = fileSize - natural;
+    return MakeBmp(shape);
 }
 
 class ToolBarImagesFileTest : public testing::Test {
@@ -177,9 +177,9 @@ protected:
 
 TEST_F(ToolBarImagesFileTest, LoadsAStripOfCells)
 {
-    BmpSpec spec;
-    spec.width = 16 * 5;
-    Write(MakeBmp(spec));
+    BmpShape shape;
+    shape.width = 16 * 5;
+    Write(MakeBmp(shape));
     CMFCToolBarImages images;
     ASSERT_TRUE(images.Load(m_file.c_str()));
     EXPECT_TRUE(images.IsValid());
@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(Files, ToolBarImagesUnreadableTest,
 
 TEST_F(ToolBarImagesFileTest, FileWithoutReadPermissionLoadsNothing)
 {
-    Write(MakeBmp(BmpSpec{}));
+    Write(MakeBmp(BmpShape{}));
     fs::permissions(m_file, fs::perms::none);
     if (std::ifstream(m_file).good())
         GTEST_SKIP() << "this user reads files regardless of permissions";
@@ -263,7 +263,7 @@ TEST_F(ToolBarImagesFileTest, FileWithoutReadPermissionLoadsNothing)
 
 TEST_F(ToolBarImagesFileTest, WindowsStyleRelativeNameFindsTheFileInTheWorkingDirectory)
 {
-    Write(MakeBmp(BmpSpec{}));
+    Write(MakeBmp(BmpShape{}));
     const fs::path previous = fs::current_path();
     fs::current_path(m_dir);
     CMFCToolBarImages images;
@@ -281,10 +281,10 @@ TEST_F(ToolBarImagesFileTest, NullNameLoadsNothing)
 
 TEST_F(ToolBarImagesFileTest, FailedLoadEmptiesAnEarlierSet)
 {
-    Write(MakeBmp(BmpSpec{}));
+    Write(MakeBmp(BmpShape{}));
     CMFCToolBarImages images;
     ASSERT_TRUE(images.Load(m_file.c_str()));
-    BmpSpec bad;
+    BmpShape bad;
     bad.width = 24;
     Write(MakeBmp(bad));
     EXPECT_FALSE(images.Load(m_file.c_str()));
@@ -299,12 +299,12 @@ struct BadBytesCase {
 
 void PrintTo(const BadBytesCase& c, std::ostream* os) { *os << c.name; }
 
-BadBytesCase Spec(const char* name, std::function<void(BmpSpec&)> change)
+BadBytesCase Shaped(const char* name, std::function<void(BmpShape&)> change)
 {
     return BadBytesCase{name, [change] {
-                            BmpSpec spec;
-                            change(spec);
-                            return MakeBmp(spec);
+                            BmpShape shape;
+                            change(shape);
+                            return MakeBmp(shape);
                         }};
 }
 
@@ -329,30 +329,30 @@ TEST_P(ToolBarImagesBadBytesTest, DecodesToNothing)
 INSTANTIATE_TEST_SUITE_P(Bytes, ToolBarImagesBadBytesTest,
     testing::Values(
         BadBytesCase{"Text", [] { const std::string words = "this is not a bitmap at all, just words"; return std::vector<BYTE>(words.begin(), words.end()); }},
-        BadBytesCase{"PngSignature", [] { std::vector<BYTE> b = MakeBmp(BmpSpec{}); const BYTE png[] = {0x89, 'P', 'N', 'G'}; std::copy(png, png + 4, b.begin()); return b; }},
-        BadBytesCase{"HeaderOnly", [] { std::vector<BYTE> b = MakeBmp(BmpSpec{}); b.resize(20); return b; }},
-        Spec("TruncatedPixels", [](BmpSpec& s) { s.truncateTo = 54 + 48 * 15 - 1; }),
-        Spec("TruncatedHalf", [](BmpSpec& s) { s.truncateTo = (54 + 48 * 15) / 2; }),
-        Spec("HugeWidth", [](BmpSpec& s) { s.width = 0x7FFFFFF0; }),
-        Spec("WidthBeyondMaxCells", [](BmpSpec& s) { s.width = 16 * (CMFCToolBarImages::kMaxCells + 1); }),
-        Spec("HugeHeight", [](BmpSpec& s) { s.height = 0x7FFFFFFF; }),
-        Spec("MostNegativeHeight", [](BmpSpec& s) { s.height = INT32_MIN; }),
-        Spec("NegativeWidth", [](BmpSpec& s) { s.width = -16; }),
-        Spec("ZeroWidth", [](BmpSpec& s) { s.width = 0; }),
-        Spec("WidthNotWholeCells", [](BmpSpec& s) { s.width = 24; }),
-        Spec("WidthOneCellShort", [](BmpSpec& s) { s.width = 15; }),
-        Spec("HeightSixteen", [](BmpSpec& s) { s.height = 16; }),
-        Spec("HeightFourteen", [](BmpSpec& s) { s.height = 14; }),
-        Spec("ZeroPlanes", [](BmpSpec& s) { s.planes = 0; }),
-        Spec("SevenBits", [](BmpSpec& s) { s.bits = 7; }),
-        Spec("JpegCompression", [](BmpSpec& s) { s.compression = 4; }),
-        Spec("RleWithWrongDepth", [](BmpSpec& s) { s.compression = 1; }),
-        Spec("TopDownRle", [](BmpSpec& s) { s.bits = 8; s.compression = 1; s.height = -15; }),
-        Spec("CoreHeader", [](BmpSpec& s) { s.infoSize = 12; }),
-        Spec("InfoHeaderBeyondFile", [](BmpSpec& s) { s.infoSize = 124; s.truncateTo = 100; }),
-        Spec("TooManyColours", [](BmpSpec& s) { s.bits = 8; s.coloursUsed = 257; }),
-        Spec("PixelsInsideHeader", [](BmpSpec& s) { s.pixelOffset = 20; }),
-        Spec("PixelsBeyondFile", [](BmpSpec& s) { s.pixelOffset = 0xFFFFFFF0; })),
+        BadBytesCase{"PngSignature", [] { std::vector<BYTE> b = MakeBmp(BmpShape{}); const BYTE png[] = {0x89, 'P', 'N', 'G'}; std::copy(png, png + 4, b.begin()); return b; }},
+        BadBytesCase{"HeaderOnly", [] { std::vector<BYTE> b = MakeBmp(BmpShape{}); b.resize(20); return b; }},
+        Shaped("TruncatedPixels", [](BmpShape& s) { s.truncateTo = 54 + 48 * 15 - 1; }),
+        Shaped("TruncatedHalf", [](BmpShape& s) { s.truncateTo = (54 + 48 * 15) / 2; }),
+        Shaped("HugeWidth", [](BmpShape& s) { s.width = 0x7FFFFFF0; }),
+        Shaped("WidthBeyondMaxCells", [](BmpShape& s) { s.width = 16 * (CMFCToolBarImages::kMaxCells + 1); }),
+        Shaped("HugeHeight", [](BmpShape& s) { s.height = 0x7FFFFFFF; }),
+        Shaped("MostNegativeHeight", [](BmpShape& s) { s.height = INT32_MIN; }),
+        Shaped("NegativeWidth", [](BmpShape& s) { s.width = -16; }),
+        Shaped("ZeroWidth", [](BmpShape& s) { s.width = 0; }),
+        Shaped("WidthNotWholeCells", [](BmpShape& s) { s.width = 24; }),
+        Shaped("WidthOneCellShort", [](BmpShape& s) { s.width = 15; }),
+        Shaped("HeightSixteen", [](BmpShape& s) { s.height = 16; }),
+        Shaped("HeightFourteen", [](BmpShape& s) { s.height = 14; }),
+        Shaped("ZeroPlanes", [](BmpShape& s) { s.planes = 0; }),
+        Shaped("SevenBits", [](BmpShape& s) { s.bits = 7; }),
+        Shaped("JpegCompression", [](BmpShape& s) { s.compression = 4; }),
+        Shaped("RleWithWrongDepth", [](BmpShape& s) { s.compression = 1; }),
+        Shaped("TopDownRle", [](BmpShape& s) { s.bits = 8; s.compression = 1; s.height = -15; }),
+        Shaped("CoreHeader", [](BmpShape& s) { s.infoSize = 12; }),
+        Shaped("InfoHeaderBeyondFile", [](BmpShape& s) { s.infoSize = 124; s.truncateTo = 100; }),
+        Shaped("TooManyColours", [](BmpShape& s) { s.bits = 8; s.coloursUsed = 257; }),
+        Shaped("PixelsInsideHeader", [](BmpShape& s) { s.pixelOffset = 20; }),
+        Shaped("PixelsBeyondFile", [](BmpShape& s) { s.pixelOffset = 0xFFFFFFF0; })),
     [](const testing::TestParamInfo<BadBytesCase>& p) { return std::string(p.param.name); });
 
 TEST(ToolBarImagesDecodeTest, EmptyBytesDecodeToNothing)
@@ -377,13 +377,13 @@ class ToolBarImagesFormatTest : public testing::TestWithParam<FormatCase> {};
 TEST_P(ToolBarImagesFormatTest, DecodesEveryPixel)
 {
     const FormatCase& c = GetParam();
-    BmpSpec spec;
-    spec.width = 48;
-    spec.bits = c.bits;
-    spec.compression = c.compression;
-    spec.height = c.height;
+    BmpShape shape;
+    shape.width = 48;
+    shape.bits = c.bits;
+    shape.compression = c.compression;
+    shape.height = c.height;
     ToolBarImagesBitmap bitmap;
-    ASSERT_TRUE(CMFCToolBarImages::DecodeBitmap(MakeBmp(spec), SIZE{16, 15}, bitmap));
+    ASSERT_TRUE(CMFCToolBarImages::DecodeBitmap(MakeBmp(shape), SIZE{16, 15}, bitmap));
     ASSERT_EQ(bitmap.width, 48);
     ASSERT_EQ(bitmap.height, 15);
     ASSERT_EQ(bitmap.pixels.size(), 48u * 15u);
@@ -411,9 +411,9 @@ INSTANTIATE_TEST_SUITE_P(Formats, ToolBarImagesFormatTest,
 
 TEST_F(ToolBarImagesFileTest, ImagesAreCellsWithLightGreyTransparent)
 {
-    BmpSpec spec;
-    spec.width = 32;
-    Write(MakeBmp(spec));
+    BmpShape shape;
+    shape.width = 32;
+    Write(MakeBmp(shape));
     CMFCToolBarImages images;
     ASSERT_TRUE(images.Load(m_file.c_str()));
     for (int i = 0; i < 2; ++i) {
