@@ -141,9 +141,9 @@ HRESULT SwapChain::Present(UINT, UINT)
         m_core->Submit();
         // The window needs the pixels now; the display is never waited for.
         m_core->WaitForSubmitted();
-        m_window->ShowFrame(m_pixels, static_cast<int>(m_desc.BufferDesc.Width),
-                            static_cast<int>(m_desc.BufferDesc.Height),
-                            static_cast<qsizetype>(m_desc.BufferDesc.Width) * 4);
+        const QSize size(static_cast<int>(m_desc.BufferDesc.Width), static_cast<int>(m_desc.BufferDesc.Height));
+        m_window->ShowFrame(m_pixels, QImage::Format_RGBA8888, size, static_cast<qsizetype>(size.width()) * 4,
+                            QRect(QPoint(0, 0), size));
         return S_OK;
     } catch (...) {
         return vk::ResultOfException();

@@ -8,8 +8,23 @@
 
 struct CDC::Surface {
     QPointer<win32::LayerWindow> window;
-    QImage image;
+    QImage image; // made at the first drawing
     bool drawn = false;
+
+    // The image to draw on: it starts from what the window shows, so a
+    // partial drawing keeps the rest. Made only when something is drawn, so
+    // a paint that presents a frame instead copies nothing.
+    QImage& Image()
+    {
+        if (!image.isNull())
+            return image;
+        const QSize size = window ? window->ClientSize() : QSize(1, 1);
+        if (window && window->PresentedFrame().size() == size)
+            image = window->PresentedFrame().convertToFormat(QImage::Format_RGBA8888);
+        else
+            image = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_RGBA8888);
+        return image;
+    }
 };
 
 namespace {
@@ -35,13 +50,6 @@ CDC::CDC(HWND hWnd)
         return;
     m_surface = std::make_unique<Surface>();
     m_surface->window = window;
-    const QSize size = window->ClientSize();
-    // Drawing starts from what the window shows, so a partial drawing keeps
-    // the rest.
-    if (window->PresentedFrame().size() == size)
-        m_surface->image = window->PresentedFrame().convertToFormat(QImage::Format_RGBA8888);
-    else
-        m_surface->image = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_RGBA8888);
 }
 
 CDC::~CDC()
@@ -49,7 +57,8 @@ CDC::~CDC()
     if (!m_surface || !m_surface->drawn || !m_surface->window)
         return;
     const QImage& image = m_surface->image;
-    m_surface->window->ShowFrame(image.constBits(), image.width(), image.height(), image.bytesPerLine());
+    m_surface->window->ShowFrame(image.constBits(), image.format(), image.size(), image.bytesPerLine(),
+                                 image.rect());
 }
 
 BOOL CDC::HasDrawn() const
@@ -61,7 +70,7 @@ void CDC::FillSolidRect(LPCRECT lpRect, COLORREF clr)
 {
     if (!m_surface || !lpRect)
         return;
-    QPainter painter(&m_surface->image);
+    QPainter painter(&m_surface->Image());
     painter.fillRect(ToQRect(*lpRect), ToQColor(clr));
     m_bkColor = clr;
     m_surface->drawn = true;
@@ -104,7 +113,7 @@ int CDC::DrawText(const CString& str, LPRECT lpRect, UINT nFormat)
     if (nFormat & DT_WORDBREAK)
         flags |= Qt::TextWordWrap;
 
-    QPainter painter(&m_surface->image);
+    QPainter painter(&m_surface->Image());
     const QRect area = ToQRect(*lpRect);
     const QRect bounds = painter.boundingRect(area, flags, text);
     if (m_bkMode == OPAQUE)

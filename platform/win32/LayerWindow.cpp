@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -35,39 +36,144 @@ QSize LayerWindow::ClientSize() const
                  static_cast<int>(std::lround(height() * ratio)));
 }
 
-void LayerWindow::ShowFrame(const void* rgba, int width, int height, qsizetype bytesPerLine)
+namespace {
+
+// The widget pixels that cover rect, given in device pixels.
+QRect ToLogical(const QRect& rect, qreal ratio)
 {
-    if (m_frame.width() != width || m_frame.height() != height)
-        m_frame = QImage(width, height, QImage::Format_RGBA8888);
-    const auto* src = static_cast<const uchar*>(rgba);
-    const auto rowBytes = static_cast<size_t>(width) * 4;
-    for (int y = 0; y < height; ++y)
-        std::memcpy(m_frame.scanLine(y), src + y * bytesPerLine, rowBytes);
-    m_frame.setDevicePixelRatio(devicePixelRatioF());
-    if (!m_inPaint)
-        update();
+    if (ratio == 1.0)
+        return rect;
+    const int left = static_cast<int>(std::floor(rect.left() / ratio));
+    const int top = static_cast<int>(std::floor(rect.top() / ratio));
+    const int right = static_cast<int>(std::ceil((rect.right() + 1) / ratio));
+    const int bottom = static_cast<int>(std::ceil((rect.bottom() + 1) / ratio));
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
-void LayerWindow::paintEvent(QPaintEvent*)
+QRegion ToLogical(const QRegion& region, qreal ratio)
+{
+    if (ratio == 1.0)
+        return region;
+    QRegion logical;
+    for (const QRect& rect : region)
+        logical += ToLogical(rect, ratio);
+    return logical;
+}
+
+} // namespace
+
+void LayerWindow::ShowFrame(const void* pixels, QImage::Format format, QSize size, qsizetype bytesPerLine,
+                            QRect damage)
+{
+    const QRect whole(QPoint(0, 0), size);
+    if (m_frame.size() != size || m_frame.format() != format) {
+        m_frame = QImage(size, format);
+        damage = whole;
+    }
+    damage &= whole;
+    const qreal ratio = devicePixelRatioF();
+    if (m_frame.devicePixelRatio() != ratio)
+        m_frame.setDevicePixelRatio(ratio);
+    if (damage.isEmpty())
+        return;
+
+    // Only the changed rows are copied; the image is not shared in normal
+    // use, so writing to it copies nothing else.
+    const auto* source = static_cast<const uchar*>(pixels);
+    uchar* target = m_frame.bits();
+    const qsizetype targetLine = m_frame.bytesPerLine();
+    const qsizetype offset = static_cast<qsizetype>(damage.left()) * 4;
+    const auto rowBytes = static_cast<size_t>(damage.width()) * 4;
+    for (int y = damage.top(); y <= damage.bottom(); ++y)
+        std::memcpy(target + y * targetLine + offset, source + y * bytesPerLine + offset, rowBytes);
+
+    if (m_inPaint)
+        m_damage += damage;
+    else
+        update(ToLogical(damage, ratio));
+}
+
+bool LayerWindow::IsPaintable() const
+{
+    return isVisible() && !window()->isMinimized();
+}
+
+void LayerWindow::SendPaint()
 {
     m_inPaint = true;
     Send(WM_ERASEBKGND, 0, 0);
     Send(WM_PAINT, 0, 0);
     m_inPaint = false;
+}
+
+void LayerWindow::PaintNow()
+{
+    if (!IsPaintable() || m_inPaint || m_framePainted)
+        return;
+    m_damage = QRegion();
+    SendPaint();
+    // The procedure has painted all of its client area; the window system
+    // gets the pixels that changed. A window that presented nothing (one
+    // that only holds others) is repainted whole, its children with it.
+    m_framePainted = true;
+    if (m_damage.isEmpty())
+        repaint();
+    else
+        repaint(ToLogical(m_damage, devicePixelRatioF()));
+    m_framePainted = false;
+}
+
+void LayerWindow::paintEvent(QPaintEvent* event)
+{
+    if (!m_framePainted) {
+        // The window system asks for pixels: the procedure paints first, and
+        // what its frame changed beyond the asked region follows.
+        m_damage = QRegion();
+        SendPaint();
+        const QRegion beyond = ToLogical(m_damage, devicePixelRatioF()) - event->region();
+        if (!beyond.isEmpty())
+            update(beyond);
+    }
 
     QPainter painter(this);
-    if (m_frame.isNull())
+    if (m_frame.isNull()) {
         painter.fillRect(rect(), palette().window());
-    else
-        painter.drawImage(QPointF(0, 0), m_frame);
+        return;
+    }
+    // The frame replaces what is there: rows are copied, nothing is blended.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const qreal ratio = m_frame.devicePixelRatio();
+    for (const QRect& area : event->region()) {
+        const QRectF source(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio);
+        painter.drawImage(QRectF(area), m_frame, source);
+    }
 }
 
 void LayerWindow::resizeEvent(QResizeEvent*)
 {
+    SendSize();
+}
+
+void LayerWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !isWindow())
+        return;
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    const bool wasMinimized = (change->oldState() & Qt::WindowMinimized) != 0;
+    if (wasMinimized != isMinimized())
+        SendSize();
+}
+
+void LayerWindow::SendSize()
+{
+    // As on Windows: a minimised window has an empty client area.
+    if (isWindow() && isMinimized()) {
+        Send(WM_SIZE, SIZE_MINIMIZED, 0);
+        return;
+    }
     const QSize size = ClientSize();
-    const UINT type = window()->isMinimized() ? SIZE_MINIMIZED
-                      : window()->isMaximized() ? SIZE_MAXIMIZED
-                                                : SIZE_RESTORED;
+    const UINT type = isWindow() && isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
     Send(WM_SIZE, type, MAKELPARAM(static_cast<WORD>(size.width()), static_cast<WORD>(size.height())));
 }
 
@@ -169,7 +275,7 @@ BOOL RedrawWindow(HWND hWnd, const RECT*, HRGN, UINT flags)
     if (!window)
         return FALSE;
     if (flags & RDW_UPDATENOW)
-        window->repaint();
+        window->PaintNow();
     else if (flags & RDW_INVALIDATE)
         window->update();
     return TRUE;
@@ -180,6 +286,6 @@ BOOL UpdateWindow(HWND hWnd)
     auto* window = win32::LayerWindow::FromHandle(hWnd);
     if (!window)
         return FALSE;
-    window->repaint();
+    window->PaintNow();
     return TRUE;
 }
