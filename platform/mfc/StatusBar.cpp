@@ -8,14 +8,10 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QStatusBar>
-#include <QTimer>
 
 IMPLEMENT_DYNAMIC(CMFCStatusBar, CBasePane)
 
 namespace {
-
-// How often the indicators look at the keyboard's locks.
-constexpr int kLockPollMs = 150;
 
 int LockOf(UINT nID)
 {
@@ -76,16 +72,14 @@ BOOL CMFCStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
     m_pMessagePane = new QLabel(QString::fromStdString(idle), m_pStatusBar);
     m_pStatusBar->addWidget(m_pMessagePane, 1);
 
-    auto* timer = new QTimer(m_pStatusBar);
-    timer->setInterval(kLockPollMs);
     // The bar's widget may outlive this object by a moment (it goes with the
-    // frame's window): the timer looks only at the widget's own children.
-    QObject::connect(timer, &QTimer::timeout, m_pStatusBar, [bar = m_pStatusBar] {
+    // frame's window): the indicators are found among the widget's own
+    // children when a lock changes.
+    mfc::KeyboardLocks::Instance().Watch(m_pStatusBar, [bar = m_pStatusBar] {
         for (QLabel* pane : bar->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
             if (pane->property("indicator").toBool())
                 static_cast<IndicatorPane*>(pane)->Refresh();
     });
-    timer->start();
     m_pStatusBar->setVisible((dwStyle & WS_VISIBLE) != 0);
     Attach(frame, m_pStatusBar, dwStyle, nID);
     return TRUE;
