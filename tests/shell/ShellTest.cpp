@@ -618,4 +618,29 @@ TEST_F(ShellTest, ZClosingTheFrameEndsTheLoopWithoutTouchingTheView)
     EXPECT_EQ(AfxGetOleTermCount(), termsBefore + 1);
 }
 
+TEST_F(ShellTest, ZAMinimisedWindowGetsNoFramesWhileTheLoopRuns)
+{
+    // Counts the frames the view presents: each one is a paint of the view.
+    class PaintCounter : public QObject {
+    public:
+        int paints = 0;
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } counter;
+    QWidget* frame = FrameWidget();
+    Frame()->ExecuteCommand(ID_CONTROL_ANIMATE);
+    frame->showMinimized();
+    QApplication::processEvents();
+    ViewWidget()->installEventFilter(&counter);
+    // The loop runs as always; closing the frame ends it.
+    QTimer::singleShot(400, frame, [] { Frame()->PostMessage(WM_CLOSE); });
+    EXPECT_EQ(theApp.Run(), 0);
+    EXPECT_EQ(counter.paints, 0) << "frames rendered while minimised";
+}
+
 } // namespace
