@@ -1,8 +1,10 @@
 // Frames per second of the whole program: the application object starts the
-// real program (frame, bars, view, renderer), the view is sized to 800 x 600
-// and the real-time loop runs with Animate on for a few seconds. Every frame
-// is one pass of the loop: messages, clock, synchronous repaint, present.
-// Runs on the platform QT_QPA_PLATFORM names (offscreen unless set).
+// real program (frame, bars, view, renderer), the view is sized (800 x 600
+// unless --size=WIDTHxHEIGHT says otherwise) and the real-time loop runs with
+// Animate and Path Walk on for a few seconds. Every frame is one pass of the
+// loop: messages, clock, synchronous repaint, present. The loop ends the
+// program, so a process measures one size. Runs on the platform
+// QT_QPA_PLATFORM names (offscreen unless set).
 
 #include "app/KinetropeApp.h"
 #include "frame/MainFrame.h"
@@ -20,12 +22,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
 constexpr int kRunMs = 4000;
 
 // Counts the view's paints: one per frame the loop forces.
@@ -42,7 +44,7 @@ protected:
     }
 };
 
-void BM_ProgramLoop(benchmark::State& state)
+void BM_ProgramLoop(benchmark::State& state, int width, int height)
 {
     auto* frame = dynamic_cast<CMainFrame*>(theApp.m_pMainWnd);
     auto* view = frame ? dynamic_cast<CKinetropeView*>(frame->GetActiveView()) : nullptr;
@@ -55,10 +57,11 @@ void BM_ProgramLoop(benchmark::State& state)
     // Grow the frame until the view's client area is 800 x 600.
     for (int attempt = 0; attempt < 3; ++attempt) {
         const QSize client = viewWidget->ClientSize();
-        frameWidget->resize(frameWidget->size() + QSize(kWidth - client.width(), kHeight - client.height()));
+        frameWidget->resize(frameWidget->size() + QSize(width - client.width(), height - client.height()));
         QApplication::processEvents();
     }
     frame->ExecuteCommand(ID_CONTROL_ANIMATE);
+    frame->ExecuteCommand(ID_CONTROL_PATH_WALK);
 
     PaintCounter counter;
     viewWidget->installEventFilter(&counter);
@@ -73,17 +76,24 @@ void BM_ProgramLoop(benchmark::State& state)
     const QSize size = viewWidget->ClientSize();
     state.counters["frames"] = counter.paints;
     state.counters["fps"] = counter.paints / seconds;
+    state.counters["ms_per_frame"] = seconds * 1000.0 / counter.paints;
     state.counters["width"] = size.width();
     state.counters["height"] = size.height();
     // 1 when the loop let go of the view as the program closed.
     state.counters["view_released"] = theApp.m_pRenderView == nullptr ? 1 : 0;
 }
-BENCHMARK(BM_ProgramLoop)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    int width = 800;
+    int height = 600;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i)
+        if (std::sscanf(argv[i], "--size=%dx%d", &width, &height) != 2)
+            argv[kept++] = argv[i];
+    argc = kept;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
     QTemporaryDir settings;
@@ -94,6 +104,10 @@ int main(int argc, char** argv)
     if (!theApp.InitApplication() || !theApp.InitInstance())
         return 1;
 
+    const std::string name = "BM_ProgramLoop/" + std::to_string(width) + "x" + std::to_string(height);
+    benchmark::RegisterBenchmark(name.c_str(), BM_ProgramLoop, width, height)
+        ->Iterations(1)
+        ->Unit(benchmark::kSecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -46,7 +46,7 @@ void D3D11Layer(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(PlainVulkan)->Args({800, 600})->Args({1600, 1200})->Unit(benchmark::kMillisecond)->UseRealTime()
+BENCHMARK(PlainVulkan)->Args({800, 600})->Args({1600, 1200})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime()
     ->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(D3D11Layer)->Args({800, 600})->Args({1600, 1200})->Unit(benchmark::kMillisecond)->UseRealTime()
     ->Repetitions(5)->ReportAggregatesOnly(true);

@@ -1,0 +1,69 @@
+#!/usr/bin/env python3
+"""The whole program's frame against the plain-Vulkan full frame.
+
+Runs the plain-Vulkan baseline (clear, the figure's draws, 4-sample resolve
+and read-back of the whole window) and the program's real-time loop
+alternately, several rounds at each size, on a machine whose load drifts,
+and prints the medians, their ratio and the load average at the time.
+
+    bench/frame_ratio.py BUILD_DIR [--rounds N] [--sizes 800x600,1600x1200]
+"""
+
+import argparse
+import json
+import os
+import statistics
+import subprocess
+import sys
+
+
+def load_average():
+    with open("/proc/loadavg") as f:
+        return " ".join(f.read().split()[:3])
+
+
+def plain_ms(build, width, height):
+    out = subprocess.run(
+        [os.path.join(build, "bench/vulkan_baseline/vulkan_baseline_bench"),
+         f"--benchmark_filter=^PlainVulkan/{width}/{height}/",
+         "--benchmark_repetitions=3", "--benchmark_format=json"],
+        check=True, capture_output=True, text=True).stdout
+    runs = [b for b in json.loads(out)["benchmarks"] if b.get("run_type") == "iteration"]
+    return statistics.median(b["real_time"] for b in runs)
+
+
+def program_ms(build, width, height):
+    out = subprocess.run(
+        [os.path.join(build, "bench/program/program_loop_bench"), f"--size={width}x{height}",
+         "--benchmark_format=json"],
+        check=True, capture_output=True, text=True).stdout
+    bench = json.loads(out)["benchmarks"][0]
+    if bench.get("error_occurred"):
+        sys.exit(f"program loop at {width}x{height}: {bench.get('error_message')}")
+    if (int(bench["width"]), int(bench["height"])) != (width, height):
+        sys.exit(f"the view came out {bench['width']}x{bench['height']}, not {width}x{height}")
+    return bench["ms_per_frame"]
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build")
+    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--sizes", default="800x600,1600x1200,3840x2160")
+    args = parser.parse_args()
+    os.environ.setdefault("QT_QPA_PLATFORM", "offscreen")
+    for size in args.sizes.split(","):
+        width, height = (int(v) for v in size.split("x"))
+        plain, program = [], []
+        loads = [load_average()]
+        for _ in range(args.rounds):
+            plain.append(plain_ms(args.build, width, height))
+            program.append(program_ms(args.build, width, height))
+        loads.append(load_average())
+        p, q = statistics.median(plain), statistics.median(program)
+        print(f"{width}x{height}: plain full frame {p:.2f} ms, program loop {q:.2f} ms "
+              f"({1000 / q:.0f} fps), ratio {q / p:.2f}; load {loads[0]} -> {loads[1]}")
+
+
+if __name__ == "__main__":
+    main()
