@@ -61,6 +61,8 @@ QString BuildLookStyleSheet(const LookDesign& d)
     rule("QPushButton", l(d.pushButtonRule) + l(" padding: 4px 12px; min-width: 64px;"));
     rule("QPushButton:hover", l(d.pushButtonHoverRule));
     rule("QPushButton:pressed", l(d.pushButtonPressedRule));
+    // Greyed as disabled menu items are: the sheet's own colour for buttons
+    // would otherwise hold in every state.
     rule("QPushButton:disabled", l("color: #8D8D8D;"));
     return s;
 }
