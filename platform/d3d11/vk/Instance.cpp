@@ -17,12 +17,18 @@ constexpr const char* kValidationLayer = "VK_LAYER_KHRONOS_validation";
 std::atomic<UINT> g_validationMessages{0};
 
 VKAPI_ATTR VkBool32 VKAPI_CALL OnValidationMessage(VkDebugUtilsMessageSeverityFlagBitsEXT severity,
-                                                   VkDebugUtilsMessageTypeFlagsEXT,
+                                                   VkDebugUtilsMessageTypeFlagsEXT type,
                                                    const VkDebugUtilsMessengerCallbackDataEXT* data, void*)
 {
-    g_validationMessages.fetch_add(1, std::memory_order_relaxed);
+    // Drivers report their own failures as general messages; those come
+    // back as results too, and only the validation layer's findings count.
+    const bool finding =
+        type & (VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_TYPE_PERFORMANCE_BIT_EXT);
+    if (finding)
+        g_validationMessages.fetch_add(1, std::memory_order_relaxed);
     const char* level = (severity & VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT) ? "error" : "warning";
-    std::fprintf(stderr, "Vulkan validation %s: %s\n", level, data && data->pMessage ? data->pMessage : "");
+    std::fprintf(stderr, "Vulkan %s %s: %s\n", finding ? "validation" : "driver", level,
+                 data && data->pMessage ? data->pMessage : "");
     return VK_FALSE;
 }
 
