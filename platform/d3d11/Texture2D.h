@@ -22,7 +22,6 @@ public:
     VkImage Image() const { return m_image.image.Get(); }
     VkImageView View() const { return m_image.view.Get(); }
     VkFormat Format() const { return m_format; }
-    VkImageAspectFlags Aspects() const { return m_aspects; }
     VkSampleCountFlagBits Samples() const { return static_cast<VkSampleCountFlagBits>(m_desc.SampleDesc.Count); }
     VkExtent2D Extent() const { return {m_desc.Width, m_desc.Height}; }
 
