@@ -1,8 +1,7 @@
 #pragma once
 // The frames in flight. Each has a command pool with one command buffer, a
 // fence, and the objects retired while it was recorded. Submissions are
-// numbered from 1; the number of a submission that has completed on the
-// device is at most Completed().
+// numbered from 1, in the order the device runs them.
 
 #include "platform/d3d11/vk/Garbage.h"
 #include "platform/d3d11/vk/LogicalDevice.h"
