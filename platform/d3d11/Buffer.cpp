@@ -28,16 +28,18 @@ HRESULT Buffer::Create(const std::shared_ptr<vk::Core>& core, const D3D11_BUFFER
     if (!created)
         return E_OUTOFMEMORY;
     try {
-        void* mapped = nullptr;
-        core->CreateHostBuffer(desc.ByteWidth,
-                               VK_BUFFER_USAGE_VERTEX_BUFFER_BIT | VK_BUFFER_USAGE_INDEX_BUFFER_BIT |
-                                   VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT,
-                               created->m_buffer, created->m_memory, &mapped);
-        created->m_current = vk::UploadSlice{created->m_buffer, 0, static_cast<std::byte*>(mapped)};
+        // Constant buffers are read through descriptors, whose offsets must
+        // be aligned; vertex and index data only need their element alignment.
+        const VkDeviceSize alignment =
+            (desc.BindFlags & D3D11_BIND_CONSTANT_BUFFER) ? core->UniformAlignment() : VkDeviceSize{16};
+        created->m_storage.emplace(
+            core->Memory(), desc.ByteWidth, alignment,
+            VK_BUFFER_USAGE_VERTEX_BUFFER_BIT | VK_BUFFER_USAGE_INDEX_BUFFER_BIT | VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT);
+        std::byte* contents = created->m_storage->Current().data;
         if (initialData)
-            std::memcpy(mapped, initialData->pSysMem, desc.ByteWidth);
+            std::memcpy(contents, initialData->pSysMem, desc.ByteWidth);
         else
-            std::memset(mapped, 0, desc.ByteWidth);
+            std::memset(contents, 0, desc.ByteWidth);
     } catch (...) {
         created->Release();
         return vk::ResultOfException();
@@ -48,24 +50,14 @@ HRESULT Buffer::Create(const std::shared_ptr<vk::Core>& core, const D3D11_BUFFER
 
 Buffer::~Buffer()
 {
-    if (m_buffer)
-        m_core->Destroy(vk::Garbage{.buffer = m_buffer, .memory = m_memory});
+    if (m_storage)
+        m_storage->Retire(m_core->Frames());
 }
 
 void Buffer::GetDesc(D3D11_BUFFER_DESC* pDesc)
 {
     if (pDesc)
         *pDesc = m_desc;
-}
-
-vk::UploadSlice Buffer::Rename()
-{
-    // Constant buffers are read through descriptors, whose offsets must be
-    // aligned; vertex and index data only need their element alignment.
-    const VkDeviceSize alignment =
-        (m_desc.BindFlags & D3D11_BIND_CONSTANT_BUFFER) ? m_core->UniformAlignment() : VkDeviceSize{16};
-    m_current = m_core->Upload(m_desc.ByteWidth, alignment);
-    return m_current;
 }
 
 } // namespace d3d11

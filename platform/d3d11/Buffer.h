@@ -1,13 +1,16 @@
 #pragma once
-// A Direct3D buffer. Its contents live either in its own host-visible
-// storage (what it was created with) or, after an update, in a slice of the
-// frame's upload ring: each update renames the buffer to fresh storage, so
-// draws recorded earlier keep reading what they were recorded with.
+// A Direct3D buffer. Its contents live in storage of its own; each update
+// (UpdateSubresource, Map with D3D11_MAP_WRITE_DISCARD) renames the buffer
+// to another slice of that storage, so draws recorded earlier keep reading
+// what they were recorded with while the buffer keeps its new contents for
+// as long as nothing writes it again.
 
 #include "platform/d3d11/ComObject.h"
+#include "platform/d3d11/vk/BufferStorage.h"
 #include "platform/d3d11/vk/Core.h"
 
 #include <memory>
+#include <optional>
 
 namespace d3d11 {
 
@@ -20,11 +23,11 @@ public:
     const D3D11_BUFFER_DESC& Desc() const { return m_desc; }
 
     // Where the device reads the contents now.
-    const vk::UploadSlice& Current() const { return m_current; }
+    const vk::Slice& Current() const { return m_storage->Current(); }
 
     // Fresh storage for the whole buffer, current from now on; the old
-    // contents stay where earlier draws read them.
-    vk::UploadSlice Rename();
+    // contents stay where earlier draws read them. Throws VulkanError.
+    const vk::Slice& Rename() { return m_storage->Rename(m_core->Memory(), m_core->Frames()); }
 
 private:
     Buffer(std::shared_ptr<vk::Core> core, const D3D11_BUFFER_DESC& desc) : m_core(std::move(core)), m_desc(desc) {}
@@ -32,9 +35,7 @@ private:
 
     std::shared_ptr<vk::Core> m_core;
     D3D11_BUFFER_DESC m_desc;
-    VkBuffer m_buffer = VK_NULL_HANDLE;       // the buffer's own storage
-    VkDeviceMemory m_memory = VK_NULL_HANDLE; // its memory, mapped
-    vk::UploadSlice m_current;
+    std::optional<vk::BufferStorage> m_storage; // made by Create
 };
 
 } // namespace d3d11

@@ -56,10 +56,10 @@ HRESULT D3D11CreateDeviceAndSwapChain(IDXGIAdapter* pAdapter, D3D_DRIVER_TYPE Dr
 
     if (SDKVersion != D3D11_SDK_VERSION || pAdapter || Software || (pFeatureLevels == nullptr && FeatureLevels != 0))
         return E_INVALIDARG;
-    d3d11::vk::Core::Adapter adapter;
+    d3d11::vk::AdapterKind adapter;
     switch (DriverType) {
-    case D3D_DRIVER_TYPE_WARP: adapter = d3d11::vk::Core::Adapter::Cpu; break;
-    case D3D_DRIVER_TYPE_HARDWARE: adapter = d3d11::vk::Core::Adapter::Gpu; break;
+    case D3D_DRIVER_TYPE_WARP: adapter = d3d11::vk::AdapterKind::Cpu; break;
+    case D3D_DRIVER_TYPE_HARDWARE: adapter = d3d11::vk::AdapterKind::Gpu; break;
     case D3D_DRIVER_TYPE_REFERENCE:
     case D3D_DRIVER_TYPE_NULL: return DXGI_ERROR_UNSUPPORTED;
     default: return E_INVALIDARG;

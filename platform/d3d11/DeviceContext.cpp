@@ -41,11 +41,7 @@ DeviceContext::DeviceContext(IUnknown& owner, std::shared_ptr<vk::Core> core)
 
 DeviceContext::~DeviceContext()
 {
-    try {
-        EndRendering();
-    } catch (...) {
-        // The device is going; its command buffer is never submitted.
-    }
+    EndRendering();
     m_core->SetRenderingOwner(nullptr);
     ClearBindings();
 }
@@ -72,13 +68,12 @@ void DeviceContext::ClearBindings()
     m_indexBuffer.Reset();
 }
 
-void DeviceContext::EndRendering()
+void DeviceContext::EndRendering() noexcept
 {
     if (!m_rendering)
         return;
-    m_rendering = false;
-    // The command buffer is open: a rendering is only ever begun in it.
-    d3d11::EndRendering(m_core->Commands(), m_renderTarget ? m_renderTarget->Texture() : nullptr);
+    d3d11::EndRendering(m_rendering, m_renderTarget ? m_renderTarget->Texture() : nullptr);
+    m_rendering = VK_NULL_HANDLE;
 }
 
 void DeviceContext::OMSetRenderTargets(UINT NumViews, ID3D11RenderTargetView* const* ppRenderTargetViews,
@@ -89,11 +84,7 @@ void DeviceContext::OMSetRenderTargets(UINT NumViews, ID3D11RenderTargetView* co
     auto* depthStencil = Implementation<DepthStencilView>(pDepthStencilView);
     if (renderTarget == m_renderTarget.Get() && depthStencil == m_depthStencil.Get())
         return;
-    try {
-        EndRendering();
-    } catch (...) {
-        m_rendering = false;
-    }
+    EndRendering();
     m_renderTarget.Reset(renderTarget);
     m_depthStencil.Reset(depthStencil);
 }
@@ -172,20 +163,16 @@ void DeviceContext::ClearRenderTargetView(ID3D11RenderTargetView* pRenderTargetV
         return;
     VkClearValue value{};
     std::memcpy(value.color.float32, ColorRGBA, sizeof value.color.float32);
-    try {
-        // Another view of the texture being rendered counts as the same
-        // target: a clear must land between the draws around it.
-        if (m_rendering && m_renderTarget && view->Texture() == m_renderTarget->Texture()) {
-            const VkClearAttachment attachment{
-                .aspectMask = VK_IMAGE_ASPECT_COLOR_BIT, .colorAttachment = 0, .clearValue = value};
-            const VkClearRect rect{.rect = {{0, 0}, m_renderArea}, .baseArrayLayer = 0, .layerCount = 1};
-            vkCmdClearAttachments(m_core->Commands(), 1, &attachment, 1, &rect);
-        } else {
-            // Cheapest as the load of the texture's next rendering.
-            view->Texture()->SetPendingClear(value);
-        }
-    } catch (...) {
-        // A void call has no way to report; the device reports at Present.
+    // Another view of the texture being rendered counts as the same target:
+    // a clear must land between the draws around it.
+    if (m_rendering && m_renderTarget && view->Texture() == m_renderTarget->Texture()) {
+        const VkClearAttachment attachment{
+            .aspectMask = VK_IMAGE_ASPECT_COLOR_BIT, .colorAttachment = 0, .clearValue = value};
+        const VkClearRect rect{.rect = {{0, 0}, m_renderArea}, .baseArrayLayer = 0, .layerCount = 1};
+        vkCmdClearAttachments(m_rendering, 1, &attachment, 1, &rect);
+    } else {
+        // Cheapest as the load of the texture's next rendering.
+        view->Texture()->SetPendingClear(value);
     }
 }
 
@@ -200,16 +187,13 @@ void DeviceContext::ClearDepthStencilView(ID3D11DepthStencilView* pDepthStencilV
     // costs lavapipe far less than keeping one.
     VkClearValue value{};
     value.depthStencil = {Depth, Stencil};
-    try {
-        if (m_rendering && m_depthStencil && view->Texture() == m_depthStencil->Texture()) {
-            const VkClearAttachment attachment{
-                .aspectMask = VK_IMAGE_ASPECT_DEPTH_BIT | VK_IMAGE_ASPECT_STENCIL_BIT, .clearValue = value};
-            const VkClearRect rect{.rect = {{0, 0}, m_renderArea}, .baseArrayLayer = 0, .layerCount = 1};
-            vkCmdClearAttachments(m_core->Commands(), 1, &attachment, 1, &rect);
-        } else {
-            view->Texture()->SetPendingClear(value);
-        }
-    } catch (...) {
+    if (m_rendering && m_depthStencil && view->Texture() == m_depthStencil->Texture()) {
+        const VkClearAttachment attachment{
+            .aspectMask = VK_IMAGE_ASPECT_DEPTH_BIT | VK_IMAGE_ASPECT_STENCIL_BIT, .clearValue = value};
+        const VkClearRect rect{.rect = {{0, 0}, m_renderArea}, .baseArrayLayer = 0, .layerCount = 1};
+        vkCmdClearAttachments(m_rendering, 1, &attachment, 1, &rect);
+    } else {
+        view->Texture()->SetPendingClear(value);
     }
 }
 
@@ -224,15 +208,16 @@ void DeviceContext::UpdateSubresource(ID3D11Resource* pDstResource, UINT DstSubr
         return;
     try {
         const std::byte* previous = buffer->Current().data;
-        const vk::UploadSlice fresh = buffer->Rename();
+        std::byte* fresh = buffer->Rename().data;
         if (pDstBox) {
             // The part outside the box keeps its contents.
-            std::memcpy(fresh.data, previous, size);
-            std::memcpy(fresh.data + pDstBox->left, pSrcData, pDstBox->right - pDstBox->left);
+            std::memcpy(fresh, previous, size);
+            std::memcpy(fresh + pDstBox->left, pSrcData, pDstBox->right - pDstBox->left);
         } else {
-            std::memcpy(fresh.data, pSrcData, size);
+            std::memcpy(fresh, pSrcData, size);
         }
     } catch (...) {
+        m_core->RecordFailure();
     }
 }
 
@@ -247,8 +232,7 @@ HRESULT DeviceContext::Map(ID3D11Resource* pResource, UINT Subresource, D3D11_MA
     if (MapType != D3D11_MAP_WRITE_DISCARD)
         return E_INVALIDARG;
     try {
-        const vk::UploadSlice fresh = buffer->Rename();
-        pMappedResource->pData = fresh.data;
+        pMappedResource->pData = buffer->Rename().data;
         pMappedResource->RowPitch = buffer->Desc().ByteWidth;
         pMappedResource->DepthPitch = buffer->Desc().ByteWidth;
         return S_OK;
@@ -276,13 +260,9 @@ bool DeviceContext::PrepareDraw(VkCommandBuffer& commands, bool indexed)
         return false;
 
     commands = m_core->Commands();
-    if (m_recorded.generation != m_core->Generation()) {
+    if (m_recorded.submission != m_core->Frames().Recording()) {
         m_recorded = Recorded{};
-        m_recorded.generation = m_core->Generation();
-    }
-    if (!m_rendering) {
-        m_renderArea = BeginRendering(commands, color, depth);
-        m_rendering = true;
+        m_recorded.submission = m_core->Frames().Recording();
     }
 
     const vk::PipelineState state{
@@ -295,7 +275,13 @@ bool DeviceContext::PrepareDraw(VkCommandBuffer& commands, bool indexed)
         .depthFormat = depth ? depth->Format() : VK_FORMAT_UNDEFINED,
         .samples = color ? color->Samples() : depth->Samples(),
     };
-    const VkPipeline pipeline = m_core->Pipelines().Get(m_core->Device(), m_core->PipelineLayout(), state);
+    const VkPipeline pipeline = m_core->Pipelines().Get(m_core->PipelineLayout(), state);
+    if (!pipeline)
+        return false;
+    if (!m_rendering) {
+        m_renderArea = BeginRendering(commands, color, depth);
+        m_rendering = commands;
+    }
     if (pipeline != m_recorded.pipeline) {
         vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
         m_recorded.pipeline = pipeline;
@@ -319,7 +305,7 @@ bool DeviceContext::PrepareDraw(VkCommandBuffer& commands, bool indexed)
     }
     BindVertexBuffers(commands);
     if (indexed) {
-        const vk::UploadSlice& current = m_indexBuffer->Current();
+        const vk::Slice& current = m_indexBuffer->Current();
         const VkDeviceSize offset = current.offset + m_indexOffset;
         if (current.buffer != m_recorded.indexBuffer || offset != m_recorded.indexOffset ||
             m_indexType != m_recorded.indexType) {
@@ -341,7 +327,7 @@ void DeviceContext::BindVertexBuffers(VkCommandBuffer commands)
         const VertexBinding& binding = m_vertexBuffers[slot];
         if (!binding.buffer)
             continue;
-        const vk::UploadSlice& current = binding.buffer->Current();
+        const vk::Slice& current = binding.buffer->Current();
         const VkDeviceSize offset = current.offset + binding.offset;
         if (current.buffer == m_recorded.vertexBuffers[slot] && offset == m_recorded.vertexOffsets[slot] &&
             binding.stride == m_recorded.vertexStrides[slot])
@@ -359,25 +345,23 @@ void DeviceContext::PushConstantBuffers(VkCommandBuffer commands)
     std::array<VkDescriptorBufferInfo, vk::kSlotsPerStage> infos{};
     std::array<VkWriteDescriptorSet, vk::kSlotsPerStage> writes{};
     std::uint32_t count = 0;
-    const std::uint32_t first = static_cast<std::uint32_t>(vk::Stage::Geometry) * vk::kSlotsPerStage;
     for (std::uint32_t slot = 0; slot < vk::kSlotsPerStage; ++slot) {
         const Ref<Buffer>& buffer = m_geometryConstants[slot];
         if (!buffer || !m_geometryShader)
             continue;
-        const std::uint32_t binding = first + slot;
-        const vk::UploadSlice& current = buffer->Current();
-        if (current.buffer == m_recorded.constants[binding] && current.offset == m_recorded.constantOffsets[binding])
+        const vk::Slice& current = buffer->Current();
+        if (current.buffer == m_recorded.constants[slot] && current.offset == m_recorded.constantOffsets[slot])
             continue;
         infos[count] = VkDescriptorBufferInfo{current.buffer, current.offset, buffer->Desc().ByteWidth};
         writes[count] = VkWriteDescriptorSet{
             .sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET,
-            .dstBinding = binding,
+            .dstBinding = vk::GeometryBinding(slot),
             .descriptorCount = 1,
             .descriptorType = VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER,
             .pBufferInfo = &infos[count],
         };
-        m_recorded.constants[binding] = current.buffer;
-        m_recorded.constantOffsets[binding] = current.offset;
+        m_recorded.constants[slot] = current.buffer;
+        m_recorded.constantOffsets[slot] = current.offset;
         ++count;
     }
     if (count)
@@ -392,6 +376,7 @@ void DeviceContext::DrawIndexed(UINT IndexCount, UINT StartIndexLocation, INT Ba
         if (IndexCount && PrepareDraw(commands, true))
             vkCmdDrawIndexed(commands, IndexCount, 1, StartIndexLocation, BaseVertexLocation, 0);
     } catch (...) {
+        m_core->RecordFailure();
     }
 }
 
@@ -402,6 +387,7 @@ void DeviceContext::Draw(UINT VertexCount, UINT StartVertexLocation)
         if (VertexCount && PrepareDraw(commands, false))
             vkCmdDraw(commands, VertexCount, 1, StartVertexLocation, 0);
     } catch (...) {
+        m_core->RecordFailure();
     }
 }
 

@@ -2,7 +2,8 @@
 // The immediate context: keeps Direct3D's bindings and records the work into
 // the device's current command buffer, which the swap chain submits at
 // Present. A draw opens a rendering on the bound targets and keeps it open
-// until the targets change or someone records outside it.
+// until the targets change or someone records outside it. A call that
+// returns nothing and fails removes the device: Present reports it.
 
 #include "platform/d3d11/Buffer.h"
 #include "platform/d3d11/InputLayout.h"
@@ -62,7 +63,7 @@ private:
     };
     // What the command buffer has bound, to skip repeating it.
     struct Recorded {
-        std::uint64_t generation = UINT64_MAX;
+        std::uint64_t submission = 0; // the submission whose command buffer this is
         VkPipeline pipeline = VK_NULL_HANDLE;
         bool viewport = false;
         std::array<VkBuffer, kVertexSlots> vertexBuffers{};
@@ -71,11 +72,11 @@ private:
         VkBuffer indexBuffer = VK_NULL_HANDLE;
         VkDeviceSize indexOffset = 0;
         VkIndexType indexType = VK_INDEX_TYPE_UINT16;
-        std::array<VkBuffer, vk::kSlotsPerStage * vk::kStageCount> constants{};
-        std::array<VkDeviceSize, vk::kSlotsPerStage * vk::kStageCount> constantOffsets{};
+        std::array<VkBuffer, vk::kSlotsPerStage> constants{};
+        std::array<VkDeviceSize, vk::kSlotsPerStage> constantOffsets{};
     };
 
-    void EndRendering() override;
+    void EndRendering() noexcept override;
     // Records everything a draw needs; false when nothing can be drawn.
     bool PrepareDraw(VkCommandBuffer& commands, bool indexed);
     void BindVertexBuffers(VkCommandBuffer commands);
@@ -101,7 +102,7 @@ private:
     VkIndexType m_indexType = VK_INDEX_TYPE_UINT16;
     UINT m_indexOffset = 0;
 
-    bool m_rendering = false;
+    VkCommandBuffer m_rendering = VK_NULL_HANDLE; // the command buffer with the open rendering
     VkExtent2D m_renderArea{};
     Recorded m_recorded;
 };

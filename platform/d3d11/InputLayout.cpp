@@ -5,6 +5,8 @@
 #include "platform/d3d11/vk/Error.h"
 #include "platform/d3d11/vk/Spirv.h"
 
+#include <glslang/SPIRV/spirv.hpp>
+
 #include <algorithm>
 #include <array>
 #include <new>
@@ -27,7 +29,7 @@ HRESULT InputLayout::Create(const std::shared_ptr<vk::Core>& core, const D3D11_I
         created->m_serial = NewSerial();
         vk::SpirvInfo signature;
         if (!vk::ParseSpirv(static_cast<const std::uint32_t*>(bytecode), length / 4, signature) ||
-            signature.executionModel != 0) {
+            signature.executionModel != spv::ExecutionModelVertex) {
             created->Release();
             return E_INVALIDARG;
         }
@@ -47,7 +49,7 @@ HRESULT InputLayout::Create(const std::shared_ptr<vk::Core>& core, const D3D11_I
                 element.AlignedByteOffset == D3D11_APPEND_ALIGNED_ELEMENT ? next[element.InputSlot] : element.AlignedByteOffset;
             next[element.InputSlot] = offsets[i] + bytes;
         }
-        for (const vk::InputSemantic& input : signature.inputs) {
+        for (const vk::InterfaceVariable& input : signature.inputs) {
             UINT match = count;
             for (UINT i = 0; i < count && match == count; ++i) {
                 std::string name;
@@ -88,7 +90,7 @@ HRESULT InputLayout::Create(const std::shared_ptr<vk::Core>& core, const D3D11_I
 
 InputLayout::~InputLayout()
 {
-    m_core->ForgetPipelines(m_serial);
+    m_core->Pipelines().Forget(m_serial, m_core->Frames());
 }
 
 vk::VertexInput InputLayout::Input() const

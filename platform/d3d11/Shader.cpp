@@ -2,7 +2,10 @@
 
 #include "platform/d3d11/vk/Error.h"
 
+#include <glslang/SPIRV/spirv.hpp>
+
 #include <atomic>
+#include <cstdio>
 #include <new>
 
 namespace d3d11 {
@@ -15,14 +18,37 @@ std::uint64_t NewSerial()
 
 namespace {
 
-constexpr std::uint32_t ExecutionModel(vk::Stage stage)
+struct StageTraits {
+    spv::ExecutionModel model;
+    const char* create; // the call that makes a shader of the stage
+};
+
+constexpr StageTraits Traits(vk::Stage stage)
 {
     switch (stage) {
-    case vk::Stage::Vertex: return 0;   // SpvExecutionModelVertex
-    case vk::Stage::Geometry: return 3; // SpvExecutionModelGeometry
-    case vk::Stage::Pixel: return 4;    // SpvExecutionModelFragment
+    case vk::Stage::Vertex: return {spv::ExecutionModelVertex, "CreateVertexShader"};
+    case vk::Stage::Geometry: return {spv::ExecutionModelGeometry, "CreateGeometryShader"};
+    case vk::Stage::Pixel: return {spv::ExecutionModelFragment, "CreatePixelShader"};
     }
-    return 0xffffffff;
+    return {spv::ExecutionModelMax, ""};
+}
+
+// Whether the stage has a slot for each constant buffer the shader reads;
+// says which it has not.
+bool HasSlots(vk::Stage stage, const vk::SpirvInfo& info)
+{
+    const std::uint32_t first = static_cast<std::uint32_t>(stage) * vk::kSlotsPerStage;
+    for (std::uint32_t binding : info.uniformBindings) {
+        const bool slot = stage == vk::Stage::Geometry && binding >= first && binding < first + vk::kSlotsPerStage;
+        if (slot)
+            continue;
+        std::fprintf(stderr,
+                     "Direct3D 11: %s refused '%s': it reads constant buffer register(b%u), and only the geometry "
+                     "stage has constant-buffer slots (GSSetConstantBuffers)\n",
+                     Traits(stage).create, info.entryPoint.c_str(), binding >= first ? binding - first : binding);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -39,24 +65,20 @@ HRESULT Shader<Interface, stage>::Create(const std::shared_ptr<vk::Core>& core, 
     if (!created)
         return E_OUTOFMEMORY;
     try {
-        if (!vk::ParseSpirv(words, count, created->m_info) ||
-            created->m_info.executionModel != ExecutionModel(stage)) {
+        if (!vk::ParseSpirv(words, count, created->m_info) || created->m_info.executionModel != Traits(stage).model ||
+            !HasSlots(stage, created->m_info)) {
             created->Release();
             return E_INVALIDARG;
         }
-        const std::uint32_t first = static_cast<std::uint32_t>(stage) * vk::kSlotsPerStage;
-        for (std::uint32_t binding : created->m_info.uniformBindings)
-            if (binding < first || binding >= first + vk::kSlotsPerStage) {
-                created->Release();
-                return E_INVALIDARG;
-            }
-        const std::vector<std::uint32_t> code = vk::StripHlslAnnotations(words, count);
+        created->m_code = vk::StripHlslAnnotations(words, count);
         const VkShaderModuleCreateInfo info{
             .sType = VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO,
-            .codeSize = code.size() * 4,
-            .pCode = code.data(),
+            .codeSize = created->m_code.size() * sizeof(std::uint32_t),
+            .pCode = created->m_code.data(),
         };
-        vk::Check(vkCreateShaderModule(core->Device(), &info, nullptr, &created->m_module), "vkCreateShaderModule");
+        VkShaderModule module = VK_NULL_HANDLE;
+        vk::Check(vkCreateShaderModule(core->Device(), &info, nullptr, &module), "vkCreateShaderModule");
+        created->m_module = vk::UniqueShaderModule(core->Device(), module);
     } catch (...) {
         created->Release();
         return vk::ResultOfException();
@@ -68,9 +90,9 @@ HRESULT Shader<Interface, stage>::Create(const std::shared_ptr<vk::Core>& core, 
 template <class Interface, vk::Stage stage>
 Shader<Interface, stage>::~Shader()
 {
-    m_core->ForgetPipelines(m_serial);
+    m_core->Pipelines().Forget(m_serial, m_core->Frames());
     if (m_module)
-        m_core->Destroy(vk::Garbage{.module = m_module});
+        m_core->Frames().Retire(std::move(m_module));
 }
 
 template class Shader<ID3D11VertexShader, vk::Stage::Vertex>;

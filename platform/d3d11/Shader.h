@@ -8,6 +8,7 @@
 #include "platform/d3d11/vk/Spirv.h"
 
 #include <memory>
+#include <vector>
 
 namespace d3d11 {
 
@@ -18,13 +19,13 @@ std::uint64_t NewSerial();
 template <class Interface, vk::Stage stage>
 class Shader final : public ComObject<Interface> {
 public:
-    // E_INVALIDARG when the bytecode is not SPIR-V for this stage or uses a
-    // constant-buffer register beyond the stage's slots.
+    // E_INVALIDARG when the bytecode is not SPIR-V for this stage, or reads a
+    // constant buffer the stage has no slot for: only the geometry stage has
+    // slots (GSSetConstantBuffers). A refusal of that kind says why on stderr.
     static HRESULT Create(const std::shared_ptr<vk::Core>& core, const void* bytecode, SIZE_T length,
                           Shader** shader);
 
-    vk::StageModule Module() const { return {m_serial, m_module, m_info.entryPoint.c_str()}; }
-    const vk::SpirvInfo& Info() const { return m_info; }
+    vk::StageModule Module() const { return {m_serial, m_module.Get(), &m_info, &m_code}; }
 
 private:
     explicit Shader(std::shared_ptr<vk::Core> core) : m_core(std::move(core)) {}
@@ -32,7 +33,8 @@ private:
 
     std::shared_ptr<vk::Core> m_core;
     std::uint64_t m_serial = NewSerial();
-    VkShaderModule m_module = VK_NULL_HANDLE;
+    std::vector<std::uint32_t> m_code; // the module's words
+    vk::UniqueShaderModule m_module;
     vk::SpirvInfo m_info;
 };
 

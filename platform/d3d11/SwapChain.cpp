@@ -45,16 +45,8 @@ HRESULT SwapChain::Create(const std::shared_ptr<vk::Core>& core, const DXGI_SWAP
 
 SwapChain::~SwapChain()
 {
-    ReleaseReadback();
-}
-
-void SwapChain::ReleaseReadback()
-{
-    if (m_readback)
-        m_core->Destroy(vk::Garbage{.buffer = m_readback, .memory = m_readbackMemory});
-    m_readback = VK_NULL_HANDLE;
-    m_readbackMemory = VK_NULL_HANDLE;
-    m_pixels = nullptr;
+    if (m_readback.buffer)
+        m_core->Frames().Retire(std::move(m_readback));
 }
 
 void SwapChain::CreateBuffers()
@@ -86,67 +78,75 @@ void SwapChain::CreateBuffers()
         backBuffer->SetResolveTarget(created);
         created->Release();
     }
-    VkBuffer readback = VK_NULL_HANDLE;
-    VkDeviceMemory readbackMemory = VK_NULL_HANDLE;
-    void* mapped = nullptr;
-    m_core->CreateHostBuffer(VkDeviceSize{width} * height * 4, VK_BUFFER_USAGE_TRANSFER_DST_BIT, readback,
-                             readbackMemory, &mapped);
+    vk::HostBuffer readback =
+        m_core->Memory().CreateHostBuffer(VkDeviceSize{width} * height * 4, VK_BUFFER_USAGE_TRANSFER_DST_BIT);
 
     m_backBuffer.Reset(backBuffer.Get());
-    ReleaseReadback();
-    m_readback = readback;
-    m_readbackMemory = readbackMemory;
-    m_pixels = static_cast<const std::byte*>(mapped);
+    if (m_readback.buffer)
+        m_core->Frames().Retire(std::move(m_readback));
+    m_readback = std::move(readback);
+}
+
+Texture2D* SwapChain::RecordResolve(VkCommandBuffer commands)
+{
+    Texture2D* backBuffer = m_backBuffer.Get();
+    Texture2D* resolved = backBuffer->ResolveTarget() ? backBuffer->ResolveTarget() : backBuffer;
+    // A clear still waiting, or (multisampled) contents no rendering has
+    // resolved yet: an empty rendering applies the clear and resolves.
+    if (backBuffer->HasPendingClear() || (backBuffer != resolved && !backBuffer->Resolved())) {
+        BeginRendering(commands, backBuffer, nullptr);
+        EndRendering(commands, backBuffer);
+    }
+    return resolved;
+}
+
+void SwapChain::RecordReadback(VkCommandBuffer commands, Texture2D* image)
+{
+    image->Transition(commands, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
+    const VkBufferImageCopy region{
+        .bufferOffset = 0,
+        .imageSubresource = {.aspectMask = VK_IMAGE_ASPECT_COLOR_BIT, .layerCount = 1},
+        .imageExtent = {m_desc.BufferDesc.Width, m_desc.BufferDesc.Height, 1},
+    };
+    vkCmdCopyImageToBuffer(commands, image->Image(), VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, m_readback.buffer.Get(), 1,
+                           &region);
+    const VkMemoryBarrier2 toHost{
+        .sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER_2,
+        .srcStageMask = VK_PIPELINE_STAGE_2_COPY_BIT,
+        .srcAccessMask = VK_ACCESS_2_TRANSFER_WRITE_BIT,
+        .dstStageMask = VK_PIPELINE_STAGE_2_HOST_BIT,
+        .dstAccessMask = VK_ACCESS_2_HOST_READ_BIT,
+    };
+    const VkDependencyInfo dependency{
+        .sType = VK_STRUCTURE_TYPE_DEPENDENCY_INFO,
+        .memoryBarrierCount = 1,
+        .pMemoryBarriers = &toHost,
+    };
+    vkCmdPipelineBarrier2(commands, &dependency);
 }
 
 HRESULT SwapChain::Present(UINT, UINT)
 {
     if (!m_window)
         return DXGI_ERROR_INVALID_CALL;
+    // A removed device presents nothing more, and says why every time.
+    if (FAILED(m_core->RemovedReason()))
+        return m_core->RemovedReason();
     try {
         m_core->EndRendering();
         VkCommandBuffer commands = m_core->Commands();
-        Texture2D* backBuffer = m_backBuffer.Get();
-        Texture2D* resolved = backBuffer->ResolveTarget() ? backBuffer->ResolveTarget() : backBuffer;
-        if (backBuffer != resolved && (!backBuffer->Resolved() || backBuffer->HasPendingClear())) {
-            // Nothing resolved the last contents yet (a clear with no draw
-            // after it): an empty rendering applies the clear and resolves.
-            BeginRendering(commands, backBuffer, nullptr);
-            EndRendering(commands, backBuffer);
-        } else if (backBuffer == resolved && backBuffer->HasPendingClear()) {
-            BeginRendering(commands, backBuffer, nullptr);
-            EndRendering(commands, backBuffer);
-        }
-        resolved->Transition(commands, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
-        const VkBufferImageCopy region{
-            .bufferOffset = 0,
-            .imageSubresource = {.aspectMask = VK_IMAGE_ASPECT_COLOR_BIT, .layerCount = 1},
-            .imageExtent = {m_desc.BufferDesc.Width, m_desc.BufferDesc.Height, 1},
-        };
-        vkCmdCopyImageToBuffer(commands, resolved->Image(), VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, m_readback, 1,
-                               &region);
-        const VkMemoryBarrier2 toHost{
-            .sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER_2,
-            .srcStageMask = VK_PIPELINE_STAGE_2_COPY_BIT,
-            .srcAccessMask = VK_ACCESS_2_TRANSFER_WRITE_BIT,
-            .dstStageMask = VK_PIPELINE_STAGE_2_HOST_BIT,
-            .dstAccessMask = VK_ACCESS_2_HOST_READ_BIT,
-        };
-        const VkDependencyInfo dependency{
-            .sType = VK_STRUCTURE_TYPE_DEPENDENCY_INFO,
-            .memoryBarrierCount = 1,
-            .pMemoryBarriers = &toHost,
-        };
-        vkCmdPipelineBarrier2(commands, &dependency);
+        RecordReadback(commands, RecordResolve(commands));
         m_core->Submit();
         // The window needs the pixels now; the display is never waited for.
-        m_core->WaitForSubmitted();
+        m_core->Frames().WaitForSubmitted();
         const QSize size(static_cast<int>(m_desc.BufferDesc.Width), static_cast<int>(m_desc.BufferDesc.Height));
-        m_window->ShowFrame(m_pixels, QImage::Format_RGBA8888, size, static_cast<qsizetype>(size.width()) * 4,
+        m_window->ShowFrame(m_readback.data, QImage::Format_RGBA8888, size, static_cast<qsizetype>(size.width()) * 4,
                             QRect(QPoint(0, 0), size));
         return S_OK;
     } catch (...) {
-        return vk::ResultOfException();
+        // The frame is lost and the command buffer with it.
+        m_core->RecordFailure();
+        return m_core->RemovedReason();
     }
 }
 

@@ -35,15 +35,17 @@ private:
     // New back buffer, resolve image and read-back storage at the size of
     // m_desc; the old ones are released.
     void CreateBuffers();
-    void ReleaseReadback();
+    // Records what makes the back buffer's contents resolved, and returns
+    // the single-sample image that holds them.
+    Texture2D* RecordResolve(VkCommandBuffer commands);
+    // Records the copy of image into the read-back storage, for the host.
+    void RecordReadback(VkCommandBuffer commands, Texture2D* image);
 
     std::shared_ptr<vk::Core> m_core;
     DXGI_SWAP_CHAIN_DESC m_desc;
     QPointer<win32::LayerWindow> m_window;
     Ref<Texture2D> m_backBuffer;               // what the program renders to
-    VkBuffer m_readback = VK_NULL_HANDLE;      // the resolved frame in host memory
-    VkDeviceMemory m_readbackMemory = VK_NULL_HANDLE;
-    const std::byte* m_pixels = nullptr;
+    vk::HostBuffer m_readback;                 // the resolved frame in host memory
 };
 
 } // namespace d3d11

@@ -45,7 +45,7 @@ HRESULT Texture2D::Create(const std::shared_ptr<vk::Core>& core, const D3D11_TEX
         .initialLayout = VK_IMAGE_LAYOUT_UNDEFINED,
     };
     try {
-        core->CreateImage(info, created->m_aspects, created->m_image, created->m_memory, created->m_view);
+        created->m_image = core->Memory().CreateImage(info, created->m_aspects);
     } catch (...) {
         created->Release();
         return vk::ResultOfException();
@@ -56,8 +56,8 @@ HRESULT Texture2D::Create(const std::shared_ptr<vk::Core>& core, const D3D11_TEX
 
 Texture2D::~Texture2D()
 {
-    if (m_image)
-        m_core->Destroy(vk::Garbage{.image = m_image, .view = m_view, .memory = m_memory});
+    if (m_image.image)
+        m_core->Frames().Retire(std::move(m_image));
 }
 
 HRESULT Texture2D::QueryInterface(REFIID riid, void** ppvObject)
@@ -93,7 +93,7 @@ void Texture2D::Transition(VkCommandBuffer commands, VkImageLayout layout, bool 
         .newLayout = layout,
         .srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED,
         .dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED,
-        .image = m_image,
+        .image = m_image.image.Get(),
         .subresourceRange = {.aspectMask = m_aspects, .levelCount = 1, .layerCount = 1},
     };
     const VkDependencyInfo dependency{

@@ -19,17 +19,15 @@ public:
     void GetDesc(D3D11_TEXTURE2D_DESC* pDesc) override;
     const D3D11_TEXTURE2D_DESC& Desc() const { return m_desc; }
 
-    VkImage Image() const { return m_image; }
-    VkImageView View() const { return m_view; }
+    VkImage Image() const { return m_image.image.Get(); }
+    VkImageView View() const { return m_image.view.Get(); }
     VkFormat Format() const { return m_format; }
-    VkImageAspectFlags Aspects() const { return m_aspects; }
     VkSampleCountFlagBits Samples() const { return static_cast<VkSampleCountFlagBits>(m_desc.SampleDesc.Count); }
     VkExtent2D Extent() const { return {m_desc.Width, m_desc.Height}; }
 
     // Records a barrier that moves the image to layout after everything
     // recorded before it; discard drops the contents.
     void Transition(VkCommandBuffer commands, VkImageLayout layout, bool discard = false);
-    VkImageLayout Layout() const { return m_layout; }
 
     // The clear the texture waits for: applied as the load of its next
     // rendering, replacing the contents.
@@ -55,9 +53,7 @@ private:
     D3D11_TEXTURE2D_DESC m_desc;
     VkFormat m_format = VK_FORMAT_UNDEFINED;
     VkImageAspectFlags m_aspects = 0;
-    VkImage m_image = VK_NULL_HANDLE;
-    VkDeviceMemory m_memory = VK_NULL_HANDLE;
-    VkImageView m_view = VK_NULL_HANDLE;
+    vk::Image m_image;
     VkImageLayout m_layout = VK_IMAGE_LAYOUT_UNDEFINED;
     VkClearValue m_clear{};
     bool m_pendingClear = false;

@@ -110,6 +110,7 @@ QAction* FrameHost::Action(UINT nID, const QString& menuText)
     if (auto it = m_actions.find(nID); it != m_actions.end()) {
         if (!menuText.isEmpty() && it->second->property("fromMenu").toBool() == false) {
             it->second->setText(menuText);
+            it->second->setIconText(CommandLabel(nID, menuText));
             it->second->setProperty("fromMenu", true);
         }
         return it->second;
@@ -122,6 +123,8 @@ QAction* FrameHost::Action(UINT nID, const QString& menuText)
     } else {
         action->setText(tip);
     }
+    // Buttons show the label: a menu text would bring its shortcut along.
+    action->setIconText(CommandLabel(nID, menuText));
     action->setStatusTip(CommandPrompt(nID));
     if (!tip.isEmpty())
         action->setToolTip(tip);

@@ -62,6 +62,9 @@ public:
     UINT GetResourceID() const { return m_nIDHelp; }
 
     BOOL IsPaneMenuEnabled() const { return m_bPaneMenu; }
+    // Platform: the menu item that the pane list replaces; 0 without a pane
+    // menu.
+    UINT GetPaneMenuEntryID() const { return m_bPaneMenu ? m_uiViewToolbarsMenuEntryID : 0; }
     DWORD GetAutoHideStyle() const { return m_dwAutoHideStyle; }
 
 protected:

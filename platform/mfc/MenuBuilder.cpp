@@ -1,5 +1,7 @@
 #include "platform/mfc/MenuBuilder.h"
 
+#include "platform/win32/AfxRes.h"
+
 #include <QAction>
 #include <QMenu>
 
@@ -21,6 +23,18 @@ QString StringLine(UINT nID, int line)
     return line < lines.size() ? lines[line] : QString();
 }
 
+// The framework's names for its standard commands that a program may place
+// on a toolbar without a string of its own.
+QString FrameworkCommandName(UINT nID)
+{
+    switch (nID) {
+    case ID_FILE_PRINT:
+        return QStringLiteral("Print");
+    default:
+        return {};
+    }
+}
+
 } // namespace
 
 QString CommandPrompt(UINT nID)
@@ -31,6 +45,22 @@ QString CommandPrompt(UINT nID)
 QString CommandTip(UINT nID)
 {
     return StringLine(nID, 1);
+}
+
+QString CommandLabel(UINT nID, const QString& menuText)
+{
+    QString label = menuText.section(QLatin1Char('\t'), 0, 0);
+    for (qsizetype i = 0; i < label.size(); ++i)
+        if (label[i] == QLatin1Char('&'))
+            label.remove(i, 1);
+    label = label.trimmed();
+    if (label.endsWith(QLatin1String("...")))
+        label.chop(3);
+    if (label.isEmpty())
+        label = CommandTip(nID);
+    if (label.isEmpty())
+        label = FrameworkCommandName(nID);
+    return label;
 }
 
 void AppendMenuItems(QMenu* menu, const std::vector<MENUITEMTEMPLATE>& items,

@@ -29,4 +29,10 @@ QString CommandPrompt(UINT nID);
 // The tooltip of command nID: the second line of its string; empty when none.
 QString CommandTip(UINT nID);
 
+// The label of command nID on a toolbar button and in the lists of buttons:
+// its menu text (when it has one) without the shortcut label, the '&'
+// mnemonics and a trailing "...", else its tooltip, else the framework's own
+// name for one of its standard commands; empty when there is none.
+QString CommandLabel(UINT nID, const QString& menuText);
+
 } // namespace mfc

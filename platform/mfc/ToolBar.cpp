@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QImage>
@@ -300,6 +301,7 @@ void CMFCToolBar::Rebuild()
             } else {
                 action = new QAction(m_pToolBar);
                 action->setText(shared->text());
+                action->setIconText(shared->iconText());
                 action->setToolTip(shared->toolTip());
                 action->setStatusTip(shared->statusTip());
                 action->setIcon(ownImage ? QIcon(QPixmap::fromImage(userImage)) : shared->icon());
@@ -344,6 +346,21 @@ void CMFCToolBar::EnableCustomizeButton(BOOL bEnable, int iCustomizeCmd, const C
         auto* menu = new QMenu(m_pCustomizeButton);
         m_pCustomizeButton->setMenu(menu);
         QObject::connect(menu, &QMenu::aboutToShow, menu, [this] { FillCustomizeMenu(); });
+        // While its menu is open the button hears nothing of the pointer, so
+        // it would stay highlighted after a choice made away from it, through
+        // the customisation dialog and beyond. Once the menu is gone, a
+        // button the pointer is not over is left as the pointer left it.
+        QToolButton* button = m_pCustomizeButton;
+        QObject::connect(menu, &QMenu::aboutToHide, button, [button] {
+            QTimer::singleShot(0, button, [button] {
+                if (!button->underMouse() || button->rect().contains(button->mapFromGlobal(QCursor::pos())))
+                    return;
+                button->setAttribute(Qt::WA_UnderMouse, false);
+                QEvent leave(QEvent::Leave);
+                QApplication::sendEvent(button, &leave);
+                button->update();
+            });
+        });
         m_pEvents->m_quickMenu = new QMenu(QStringLiteral("&Add or Remove Buttons"), menu);
         m_pEvents->m_customizeAction = new QWidgetAction(m_pToolBar);
         m_pEvents->m_customizeAction->setDefaultWidget(m_pCustomizeButton);
@@ -371,7 +388,9 @@ void CMFCToolBar::FillCustomizeMenu()
                     offered.push_back(nID);
         for (UINT nID : offered) {
             QAction* shared = host->Action(nID);
-            QAction* item = quick->addAction(shared->icon(), shared->text());
+            // A command without a menu item of its own goes by its label.
+            const QString text = shared->text().isEmpty() ? shared->iconText() : shared->text();
+            QAction* item = quick->addAction(shared->icon(), text);
             item->setData(nID);
             item->setCheckable(true);
             item->setChecked(std::find(m_buttons.begin(), m_buttons.end(), nID) != m_buttons.end());

@@ -39,16 +39,19 @@ QString PlainText(const std::string& menuText)
     return text;
 }
 
-void CollectCommands(const std::vector<MENUITEMTEMPLATE>& items, std::vector<std::pair<UINT, QString>>& out)
+// The commands of a menu's items, without the entries the frame fills at run
+// time: the recent-file list and the item that the pane list replaces
+// (paneMenuEntryID) are not commands a button could keep.
+void CollectCommands(const std::vector<MENUITEMTEMPLATE>& items, UINT paneMenuEntryID,
+                     std::vector<std::pair<UINT, QString>>& out)
 {
     for (const MENUITEMTEMPLATE& item : items) {
         if (item.mtOption & MF_POPUP) {
-            CollectCommands(item.popup, out);
+            CollectCommands(item.popup, paneMenuEntryID, out);
             continue;
         }
-        // The recent-file list is filled at run time: its entries are not
-        // commands a button could keep.
-        if (item.mtID == 0 || (item.mtID >= ID_FILE_MRU_FILE1 && item.mtID <= ID_FILE_MRU_LAST))
+        if (item.mtID == 0 || item.mtID == paneMenuEntryID ||
+            (item.mtID >= ID_FILE_MRU_FILE1 && item.mtID <= ID_FILE_MRU_LAST))
             continue;
         out.emplace_back(item.mtID, PlainText(item.mtString));
     }
@@ -110,7 +113,8 @@ private:
             for (const MENUITEMTEMPLATE& top : menu->items)
                 if (top.mtOption & MF_POPUP)
                     categories->addItem(PlainText(top.mtString));
-        connect(categories, &QListWidget::currentRowChanged, commands, [this, menu, commands](int row) {
+        const UINT paneMenuEntryID = frameEx ? frameEx->GetPaneMenuEntryID() : 0;
+        connect(categories, &QListWidget::currentRowChanged, commands, [this, menu, paneMenuEntryID, commands](int row) {
             commands->clear();
             if (!menu || row < 0)
                 return;
@@ -118,7 +122,7 @@ private:
             int popup = -1;
             for (const MENUITEMTEMPLATE& top : menu->items)
                 if ((top.mtOption & MF_POPUP) && ++popup == row)
-                    CollectCommands(top.popup, found);
+                    CollectCommands(top.popup, paneMenuEntryID, found);
             for (const auto& [nID, text] : found) {
                 auto* item = new QListWidgetItem(m_frame->GetCommandAction(nID)->icon(), text, commands);
                 item->setData(Qt::UserRole, nID);
@@ -283,7 +287,7 @@ private:
         for (int i = 0; i < bar->GetCount(); ++i) {
             const UINT nID = bar->GetButtonIDs()[static_cast<size_t>(i)];
             if (nID != ID_SEPARATOR)
-                m_imageButtons->addItem(m_frame->GetCommandAction(nID)->text(), i);
+                m_imageButtons->addItem(m_frame->GetCommandAction(nID)->iconText(), i);
         }
     }
 

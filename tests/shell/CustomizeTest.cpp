@@ -35,7 +35,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -511,6 +513,160 @@ TEST_F(CustomizeTest, OptionsPageSetsTextLabelsAndMenuEffects)
     EXPECT_TRUE(QApplication::isEffectEnabled(Qt::UI_AnimateMenu));
     animations->setChecked(false);
     EXPECT_FALSE(QApplication::isEffectEnabled(Qt::UI_AnimateMenu));
+}
+
+// The Commands page lists, under each menu, the commands a button can keep:
+// not the recent-file entries and not the item the pane list replaces.
+TEST_F(CustomizeTest, CommandsPageListsOnlyCommandsAButtonCanKeep)
+{
+    Frame()->SendMessage(WM_COMMAND, ID_CUSTOMIZE_TOOLBARS, 0);
+    Settle();
+    QDialog* dialog = CustomizeDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto* categories = dialog->findChild<QListWidget*>(QStringLiteral("Categories"));
+    auto* commands = dialog->findChild<QListWidget*>(QStringLiteral("Commands"));
+    ASSERT_TRUE(categories && commands);
+    std::map<QString, std::vector<UINT>> listed;
+    for (int row = 0; row < categories->count(); ++row) {
+        categories->setCurrentRow(row);
+        for (int i = 0; i < commands->count(); ++i) {
+            const QListWidgetItem* item = commands->item(i);
+            const UINT nID = item->data(Qt::UserRole).toUInt();
+            EXPECT_FALSE(item->text().isEmpty()) << nID;
+            EXPECT_FALSE(item->text().contains(QLatin1Char('<'))) << item->text().toStdString();
+            listed[categories->item(row)->text()].push_back(nID);
+        }
+    }
+    const std::map<QString, std::vector<UINT>> expected = {
+        {QStringLiteral("File"), {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_APP_EXIT}},
+        {QStringLiteral("Edit"), {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE}},
+        {QStringLiteral("View"),
+         {ID_VIEW_STATUS_BAR, ID_LOOK_WINDOWS_2000, ID_LOOK_OFFICE_XP, ID_LOOK_WINDOWS_XP, ID_LOOK_OFFICE_2003,
+          ID_LOOK_VS_2005, ID_LOOK_VS_2008, ID_LOOK_OFFICE_2007_BLUE, ID_LOOK_OFFICE_2007_BLACK,
+          ID_LOOK_OFFICE_2007_SILVER, ID_LOOK_OFFICE_2007_AQUA}},
+        {QStringLiteral("Control"), {ID_CONTROL_ANIMATE, ID_CONTROL_PATH_WALK}},
+        {QStringLiteral("Help"), {ID_APP_ABOUT}},
+    };
+    EXPECT_EQ(listed, expected);
+}
+
+// What the buttons of the standard toolbar are called wherever a button
+// shows its name: under it with text labels, and in "Add or Remove Buttons".
+struct ButtonName {
+    UINT nID;
+    const char* label;
+};
+
+const std::vector<ButtonName> kStandardButtonNames = {
+    {ID_FILE_NEW, "New"},     {ID_FILE_OPEN, "Open"},   {ID_FILE_SAVE, "Save"},
+    {ID_EDIT_CUT, "Cut"},     {ID_EDIT_COPY, "Copy"},   {ID_EDIT_PASTE, "Paste"},
+    {ID_FILE_PRINT, "Print"}, {ID_APP_ABOUT, "About Kinetrope"},
+    {ID_CONTROL_ANIMATE, "Animate"}, {ID_CONTROL_PATH_WALK, "Path Walk"},
+};
+
+TEST_F(CustomizeTest, AddOrRemoveButtonsNamesEveryButton)
+{
+    CMFCToolBar& bar = Frame()->GetToolBarPane();
+    QMenu* menu = OpenCustomizeMenu(bar);
+    ASSERT_NE(menu, nullptr);
+    QMenu* quick = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->menu())
+            quick = action->menu();
+    ASSERT_NE(quick, nullptr);
+    std::vector<UINT> rows;
+    for (QAction* row : quick->actions()) {
+        const UINT nID = row->data().toUInt();
+        if (row->isSeparator() || nID == 0)
+            continue;
+        rows.push_back(nID);
+        // A row shows the command's menu text, or its label when it has no
+        // menu item.
+        const QString shown = row->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+        const auto name = std::find_if(kStandardButtonNames.begin(), kStandardButtonNames.end(),
+                                       [nID](const ButtonName& button) { return button.nID == nID; });
+        ASSERT_NE(name, kStandardButtonNames.end()) << nID;
+        EXPECT_TRUE(shown.startsWith(QString::fromLatin1(name->label))) << nID << ": " << shown.toStdString();
+    }
+    menu->close();
+    Settle();
+    std::vector<UINT> expected;
+    for (const ButtonName& button : kStandardButtonNames)
+        expected.push_back(button.nID);
+    EXPECT_EQ(rows, expected);
+}
+
+TEST_F(CustomizeTest, TextLabelsAreTheCommandsNames)
+{
+    CMFCToolBar& bar = Frame()->GetToolBarPane();
+    CMFCToolBar::SetShowTextLabels(TRUE);
+    Settle();
+    std::vector<QString> labels;
+    for (int i = 0; i < bar.GetCount(); ++i) {
+        auto* button = qobject_cast<QToolButton*>(bar.GetButtonWidget(i));
+        if (bar.GetButtonIDs()[static_cast<size_t>(i)] == 0)
+            continue;
+        ASSERT_NE(button, nullptr) << i;
+        labels.push_back(button->text());
+        // Wide enough for the whole label: nothing is elided.
+        EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+    }
+    CMFCToolBar::SetShowTextLabels(FALSE);
+    std::vector<QString> expected;
+    for (const ButtonName& button : kStandardButtonNames)
+        expected.push_back(QString::fromLatin1(button.label));
+    EXPECT_EQ(labels, expected);
+}
+
+// A toolbar too short for its buttons ends in Qt's chevron, which offers
+// the rest; one long enough shows them all, the customise button last.
+TEST_F(CustomizeTest, ShortToolbarOffersTheRestBehindAChevron)
+{
+    CMFCToolBar& bar = Frame()->GetToolBarPane();
+    QToolBar* toolBar = bar.GetToolBar();
+    QWidget* window = win32::LayerWindow::FromHandle(Frame()->m_hWnd)->window();
+    const QSize before = window->size();
+    CMFCToolBar::SetShowTextLabels(TRUE);
+    auto* chevron = toolBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    ASSERT_NE(chevron, nullptr);
+    auto shownInside = [&](QWidget* widget) {
+        const QRect inWindow(widget->mapTo(window, QPoint(0, 0)), widget->size());
+        return widget->isVisible() && window->rect().contains(inWindow);
+    };
+
+    window->resize(800, 600);
+    Settle();
+    for (int i = 0; i < bar.GetCount(); ++i) {
+        if (QWidget* button = bar.GetButtonWidget(i)) {
+            EXPECT_TRUE(shownInside(button)) << "button " << i << " at 800 pixels";
+        }
+    }
+    EXPECT_TRUE(shownInside(bar.GetCustomizeButton())) << "the customise button at 800 pixels";
+    EXPECT_FALSE(chevron->isVisible());
+
+    window->resize(400, 600);
+    Settle();
+    ASSERT_TRUE(shownInside(chevron));
+    QWidget* last = bar.GetButtonWidget(bar.GetCount() - 1);
+    EXPECT_FALSE(last->isVisible());
+    // The chevron shows its arrow: pixels plainly darker than the bar around
+    // them (the chevron itself is drawn on the bar).
+    const QImage arrow = toolBar->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(chevron->geometry());
+    const int background = qGray(arrow.pixel(0, arrow.height() / 2));
+    int dark = 0;
+    for (int y = 0; y < arrow.height(); ++y)
+        for (int x = 0; x < arrow.width(); ++x)
+            dark += qGray(arrow.pixel(x, y)) < background - 40 ? 1 : 0;
+    EXPECT_GE(dark, 6);
+    // Clicked, it offers the hidden buttons; clicked again, it puts them away.
+    QTest::mouseClick(chevron, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return last->isVisible() && bar.GetCustomizeButton()->isVisible(); }, 5000));
+    QTest::mouseClick(chevron, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !last->isVisible(); }, 5000));
+
+    CMFCToolBar::SetShowTextLabels(FALSE);
+    window->resize(before);
+    Settle();
 }
 
 TEST_F(CustomizeTest, DialogDeletesUserToolbarsOnlyAndResetsTheStandardOne)

@@ -1,5 +1,8 @@
 #include "platform/d3d11/tests/D3DFixture.h"
 
+#include "platform/d3d11/Device.h"
+#include "platform/d3d11/SwapChain.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -60,7 +63,7 @@ void D3DFixture::ReleaseAll()
     SafeRelease(m_device);
 }
 
-void D3DFixture::Create(int width, int height)
+void D3DFixture::Create(int width, int height, const VkAllocationCallbacks* allocator)
 {
     m_window = std::make_unique<win32::LayerWindow>();
     m_window->resize(width, height);
@@ -74,11 +77,24 @@ void D3DFixture::Create(int width, int height)
     desc.BufferCount = 1;
     desc.OutputWindow = m_window->Handle();
     desc.Windowed = TRUE;
-    D3D_FEATURE_LEVEL level{};
-    ASSERT_EQ(D3D11CreateDeviceAndSwapChain(nullptr, D3D_DRIVER_TYPE_WARP, nullptr, D3D11_CREATE_DEVICE_DEBUG,
-                                            nullptr, 0, D3D11_SDK_VERSION, &desc, &m_swapChain, &m_device, &level,
-                                            &m_context),
-              S_OK);
+    if (allocator) {
+        std::shared_ptr<d3d11::vk::Core> core;
+        ASSERT_EQ(d3d11::vk::Core::Create(d3d11::vk::AdapterKind::Cpu, true, core, allocator), S_OK);
+        d3d11::Device* device = nullptr;
+        ASSERT_EQ(d3d11::Device::Create(core, &device), S_OK);
+        m_device = device;
+        device->AddRef();
+        m_context = device->ImmediateContext();
+        d3d11::SwapChain* swapChain = nullptr;
+        ASSERT_EQ(d3d11::SwapChain::Create(core, desc, m_window.get(), &swapChain), S_OK);
+        m_swapChain = swapChain;
+    } else {
+        D3D_FEATURE_LEVEL level{};
+        ASSERT_EQ(D3D11CreateDeviceAndSwapChain(nullptr, D3D_DRIVER_TYPE_WARP, nullptr, D3D11_CREATE_DEVICE_DEBUG,
+                                                nullptr, 0, D3D11_SDK_VERSION, &desc, &m_swapChain, &m_device,
+                                                &level, &m_context),
+                  S_OK);
+    }
     CreateTargets(width, height);
 }
 

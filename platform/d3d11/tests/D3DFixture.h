@@ -13,6 +13,8 @@
 #include <QColor>
 #include <QImage>
 
+#include <vulkan/vulkan.h>
+
 #include <memory>
 #include <string>
 
@@ -53,8 +55,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Device and swap chain on a window of this size, targets bound, viewport set.
-    void Create(int width, int height);
+    // Device and swap chain on a window of this size, targets bound, viewport
+    // set. With allocator, the device is made as D3D11CreateDeviceAndSwapChain
+    // makes it, with allocator receiving the Vulkan driver's host allocations.
+    void Create(int width, int height, const VkAllocationCallbacks* allocator = nullptr);
     // Releases the targets, resizes the buffers and binds new targets.
     HRESULT Resize(int width, int height);
     void ReleaseAll();

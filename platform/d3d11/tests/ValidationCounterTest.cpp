@@ -11,7 +11,7 @@ namespace {
 TEST(ValidationCounter, CountsAnInvalidCall)
 {
     std::shared_ptr<d3d11::vk::Core> core;
-    ASSERT_EQ(d3d11::vk::Core::Create(d3d11::vk::Core::Adapter::Cpu, true, core), S_OK);
+    ASSERT_EQ(d3d11::vk::Core::Create(d3d11::vk::AdapterKind::Cpu, true, core), S_OK);
     ASSERT_TRUE(core->Validating());
     const UINT before = D3D11ValidationMessageCount();
     // A buffer without any usage is invalid; the driver creates it anyway.

@@ -2,64 +2,115 @@
 
 #include "platform/d3d11/vk/Error.h"
 
+#include <glslang/SPIRV/spirv.hpp>
+
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <string>
 
 namespace d3d11::vk {
 
-VkPipeline PipelineCache::Get(VkDevice device, VkPipelineLayout layout, const PipelineState& state)
+namespace {
+
+const char* StageName(const SpirvInfo& info)
+{
+    switch (info.executionModel) {
+    case spv::ExecutionModelVertex: return "vertex";
+    case spv::ExecutionModelGeometry: return "geometry";
+    case spv::ExecutionModelFragment: return "pixel";
+    default: return "unknown";
+    }
+}
+
+// The module consumer runs as after linking it to producer: its own, or one
+// made with its inputs moved to producer's locations, which module then
+// owns. False, with a message on stderr, when they do not link.
+bool Link(VkDevice device, const StageModule& producer, const StageModule& consumer, VkShaderModule& linked,
+          UniqueShaderModule& made)
+{
+    linked = consumer.module;
+    std::vector<Relocation> moves;
+    const std::string missing = LinkBySemantic(*producer.info, *consumer.info, moves);
+    if (!missing.empty()) {
+        std::fprintf(stderr,
+                     "Direct3D 11: draws skipped: the %s shader '%s' reads %s, which the %s shader '%s' does not "
+                     "write\n",
+                     StageName(*consumer.info), consumer.info->entryPoint.c_str(), missing.c_str(),
+                     StageName(*producer.info), producer.info->entryPoint.c_str());
+        return false;
+    }
+    if (moves.empty())
+        return true;
+    const std::vector<std::uint32_t> code = Relocate(*consumer.code, moves);
+    const VkShaderModuleCreateInfo info{
+        .sType = VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO,
+        .codeSize = code.size() * sizeof(std::uint32_t),
+        .pCode = code.data(),
+    };
+    VkShaderModule module = VK_NULL_HANDLE;
+    Check(vkCreateShaderModule(device, &info, nullptr, &module), "vkCreateShaderModule");
+    made = UniqueShaderModule(device, module);
+    linked = module;
+    return true;
+}
+
+} // namespace
+
+VkPipeline PipelineCache::Get(VkPipelineLayout layout, const PipelineState& state)
 {
     const Key key{state.vertex.serial, state.geometry.serial, state.pixel.serial, state.input.serial,
                   state.topology,      state.colorFormat,     state.depthFormat, state.samples};
     for (const Entry& entry : m_entries)
         if (entry.key == key)
-            return entry.pipeline;
-    const VkPipeline pipeline = Build(device, layout, state);
-    try {
-        m_entries.push_back(Entry{key, pipeline});
-    } catch (...) {
-        vkDestroyPipeline(device, pipeline, nullptr);
-        throw;
-    }
-    return pipeline;
+            return entry.pipeline.Get();
+    UniquePipeline pipeline = Build(layout, state);
+    m_entries.push_back(Entry{key, std::move(pipeline)});
+    return m_entries.back().pipeline.Get();
 }
 
-void PipelineCache::Forget(std::uint64_t serial, std::vector<VkPipeline>& removed)
+void PipelineCache::Forget(std::uint64_t serial, Frames& frames) noexcept
 {
     auto uses = [serial](const Entry& entry) {
         return entry.key.vertex == serial || entry.key.geometry == serial || entry.key.pixel == serial ||
                entry.key.input == serial;
     };
-    for (const Entry& entry : m_entries)
-        if (uses(entry))
-            removed.push_back(entry.pipeline);
+    for (Entry& entry : m_entries)
+        if (uses(entry) && entry.pipeline)
+            frames.Retire(std::move(entry.pipeline));
     std::erase_if(m_entries, uses);
 }
 
-void PipelineCache::Destroy(VkDevice device)
+UniquePipeline PipelineCache::Build(VkPipelineLayout layout, const PipelineState& state) const
 {
-    for (const Entry& entry : m_entries)
-        vkDestroyPipeline(device, entry.pipeline, nullptr);
-    m_entries.clear();
-}
+    // A stage that reads its inputs in another order than the stage before
+    // it writes them runs as a module linked for this pipeline; a pipeline
+    // needs its modules only while it is made.
+    VkShaderModule geometry = VK_NULL_HANDLE;
+    VkShaderModule pixel = VK_NULL_HANDLE;
+    UniqueShaderModule linkedGeometry;
+    UniqueShaderModule linkedPixel;
+    if (state.geometry.module && !Link(m_device, state.vertex, state.geometry, geometry, linkedGeometry))
+        return {};
+    const StageModule& beforePixel = state.geometry.module ? state.geometry : state.vertex;
+    if (state.pixel.module && !Link(m_device, beforePixel, state.pixel, pixel, linkedPixel))
+        return {};
 
-VkPipeline PipelineCache::Build(VkDevice device, VkPipelineLayout layout, const PipelineState& state)
-{
     std::array<VkPipelineShaderStageCreateInfo, 3> stages{};
     std::uint32_t stageCount = 0;
-    auto addStage = [&](const StageModule& module, VkShaderStageFlagBits stage) {
-        if (!module.module)
+    auto addStage = [&](const StageModule& stage, VkShaderModule module, VkShaderStageFlagBits bit) {
+        if (!module)
             return;
         stages[stageCount++] = VkPipelineShaderStageCreateInfo{
             .sType = VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO,
-            .stage = stage,
-            .module = module.module,
-            .pName = module.entryPoint,
+            .stage = bit,
+            .module = module,
+            .pName = stage.info->entryPoint.c_str(),
         };
     };
-    addStage(state.vertex, VK_SHADER_STAGE_VERTEX_BIT);
-    addStage(state.geometry, VK_SHADER_STAGE_GEOMETRY_BIT);
-    addStage(state.pixel, VK_SHADER_STAGE_FRAGMENT_BIT);
+    addStage(state.vertex, state.vertex.module, VK_SHADER_STAGE_VERTEX_BIT);
+    addStage(state.geometry, geometry, VK_SHADER_STAGE_GEOMETRY_BIT);
+    addStage(state.pixel, pixel, VK_SHADER_STAGE_FRAGMENT_BIT);
 
     const VkPipelineVertexInputStateCreateInfo vertexInput{
         .sType = VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO,
@@ -145,9 +196,9 @@ VkPipeline PipelineCache::Build(VkDevice device, VkPipelineLayout layout, const 
         .layout = layout,
     };
     VkPipeline pipeline = VK_NULL_HANDLE;
-    Check(vkCreateGraphicsPipelines(device, VK_NULL_HANDLE, 1, &info, nullptr, &pipeline),
+    Check(vkCreateGraphicsPipelines(m_device, VK_NULL_HANDLE, 1, &info, nullptr, &pipeline),
           "vkCreateGraphicsPipelines");
-    return pipeline;
+    return UniquePipeline(m_device, pipeline);
 }
 
 } // namespace d3d11::vk

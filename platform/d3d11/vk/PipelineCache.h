@@ -2,10 +2,11 @@
 // Graphics pipelines, one per combination of the state that shapes them.
 // Everything else (viewport, scissor, vertex strides) is dynamic state.
 
-#include <vulkan/vulkan.h>
+#include "platform/d3d11/vk/Frames.h"
+#include "platform/d3d11/vk/Handle.h"
+#include "platform/d3d11/vk/Spirv.h"
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace d3d11::vk {
@@ -14,7 +15,8 @@ namespace d3d11::vk {
 struct StageModule {
     std::uint64_t serial = 0; // unique per shader object, 0 for none
     VkShaderModule module = VK_NULL_HANDLE;
-    const char* entryPoint = nullptr;
+    const SpirvInfo* info = nullptr;               // its entry point and interface
+    const std::vector<std::uint32_t>* code = nullptr; // the module's words, to link it anew
 };
 
 // The vertex input of an input layout, already matched to the shader.
@@ -41,19 +43,20 @@ struct PipelineState {
 
 class PipelineCache {
 public:
-    PipelineCache() { m_entries.reserve(16); }
+    explicit PipelineCache(VkDevice device) : m_device(device) { m_entries.reserve(16); }
     PipelineCache(const PipelineCache&) = delete;
     PipelineCache& operator=(const PipelineCache&) = delete;
 
-    // The pipeline for state, built on first use. Throws VulkanError.
-    VkPipeline Get(VkDevice device, VkPipelineLayout layout, const PipelineState& state);
+    // The pipeline for state, built on first use. Each stage reads the
+    // previous stage's outputs by semantic. VK_NULL_HANDLE when a stage reads
+    // a semantic the stage before it does not write: the first time, a
+    // message on stderr names both shaders and the semantic. Throws
+    // VulkanError.
+    VkPipeline Get(VkPipelineLayout layout, const PipelineState& state);
 
-    // Takes out every pipeline built with the shader or layout serial and
-    // appends it to removed, for destruction once the device is done with it.
-    void Forget(std::uint64_t serial, std::vector<VkPipeline>& removed);
-
-    void Destroy(VkDevice device);
-    std::size_t Size() const { return m_entries.size(); }
+    // Takes out every pipeline built with the shader or layout serial, to be
+    // destroyed once the device is done with it.
+    void Forget(std::uint64_t serial, Frames& frames) noexcept;
 
 private:
     struct Key {
@@ -65,11 +68,12 @@ private:
     };
     struct Entry {
         Key key;
-        VkPipeline pipeline;
+        UniquePipeline pipeline; // null when the stages do not link
     };
 
-    static VkPipeline Build(VkDevice device, VkPipelineLayout layout, const PipelineState& state);
+    UniquePipeline Build(VkPipelineLayout layout, const PipelineState& state) const;
 
+    VkDevice m_device;
     std::vector<Entry> m_entries;
 };
 

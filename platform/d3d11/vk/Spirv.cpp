@@ -1,5 +1,7 @@
 #include "platform/d3d11/vk/Spirv.h"
 
+#include <glslang/SPIRV/spirv.hpp>
+
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -9,26 +11,7 @@ namespace d3d11::vk {
 
 namespace {
 
-constexpr std::uint32_t kMagic = 0x07230203;
 constexpr std::uint32_t kHeaderWords = 5;
-
-enum Op : std::uint32_t {
-    OpExtension = 10,
-    OpEntryPoint = 15,
-    OpVariable = 59,
-    OpDecorate = 71,
-    OpDecorateString = 5632,
-    OpMemberDecorateString = 5633,
-};
-enum Decoration : std::uint32_t {
-    DecorationLocation = 30,
-    DecorationBinding = 33,
-    DecorationUserSemantic = 5635,
-};
-enum StorageClass : std::uint32_t {
-    StorageClassInput = 1,
-    StorageClassUniform = 2,
-};
 
 // A literal string of SPIR-V words, NUL-terminated and padded.
 std::string LiteralString(const std::uint32_t* words, std::size_t count)
@@ -44,21 +27,26 @@ std::string LiteralString(const std::uint32_t* words, std::size_t count)
     return text;
 }
 
-// Calls visit(opcode, operands, operandCount) for every instruction; false
-// when an instruction runs past the end.
+// Calls visit(opcode, operands, operandCount, at, length) for every
+// instruction; false when an instruction runs past the end.
 template <class Visit>
 bool ForEachInstruction(const std::uint32_t* words, std::size_t count, Visit visit)
 {
     std::size_t at = kHeaderWords;
     while (at < count) {
-        const std::uint32_t length = words[at] >> 16;
-        const std::uint32_t opcode = words[at] & 0xffff;
+        const std::uint32_t length = words[at] >> spv::WordCountShift;
+        const std::uint32_t opcode = words[at] & spv::OpCodeMask;
         if (length == 0 || at + length > count)
             return false;
         visit(opcode, words + at + 1, static_cast<std::size_t>(length - 1), at, length);
         at += length;
     }
     return true;
+}
+
+std::string SemanticText(const InterfaceVariable& variable)
+{
+    return variable.name + std::to_string(variable.index);
 }
 
 } // namespace
@@ -78,7 +66,7 @@ void SplitSemantic(const std::string& semantic, std::string& name, std::uint32_t
 
 bool ParseSpirv(const std::uint32_t* words, std::size_t count, SpirvInfo& info)
 {
-    if (!words || count < kHeaderWords || words[0] != kMagic)
+    if (!words || count < kHeaderWords || words[0] != spv::MagicNumber)
         return false;
     int entryPoints = 0;
     std::set<std::uint32_t> interface;
@@ -87,7 +75,7 @@ bool ParseSpirv(const std::uint32_t* words, std::size_t count, SpirvInfo& info)
     const bool whole = ForEachInstruction(words, count, [&](std::uint32_t op, const std::uint32_t* operand,
                                                             std::size_t operands, std::size_t, std::uint32_t) {
         switch (op) {
-        case OpEntryPoint:
+        case spv::OpEntryPoint:
             if (operands >= 3) {
                 ++entryPoints;
                 info.executionModel = operand[0];
@@ -97,18 +85,18 @@ bool ParseSpirv(const std::uint32_t* words, std::size_t count, SpirvInfo& info)
                     interface.insert(operand[i]);
             }
             break;
-        case OpVariable:
+        case spv::OpVariable:
             if (operands >= 3)
                 storage[operand[1]] = operand[2];
             break;
-        case OpDecorate:
-            if (operands >= 3 && operand[1] == DecorationLocation)
+        case spv::OpDecorate:
+            if (operands >= 3 && operand[1] == spv::DecorationLocation)
                 locations[operand[0]] = operand[2];
-            if (operands >= 3 && operand[1] == DecorationBinding)
+            if (operands >= 3 && operand[1] == spv::DecorationBinding)
                 bindings[operand[0]] = operand[2];
             break;
-        case OpDecorateString:
-            if (operands >= 3 && operand[1] == DecorationUserSemantic)
+        case spv::OpDecorateString:
+            if (operands >= 3 && operand[1] == spv::DecorationUserSemantic)
                 semantics[operand[0]] = LiteralString(operand + 2, operands - 2);
             break;
         default:
@@ -120,17 +108,20 @@ bool ParseSpirv(const std::uint32_t* words, std::size_t count, SpirvInfo& info)
     for (const auto& [id, semantic] : semantics) {
         const auto location = locations.find(id);
         const auto kind = storage.find(id);
-        if (location == locations.end() || kind == storage.end() || kind->second != StorageClassInput ||
-            !interface.count(id))
+        if (location == locations.end() || kind == storage.end() || !interface.count(id))
             continue;
-        InputSemantic input;
-        SplitSemantic(semantic, input.name, input.index);
-        input.location = location->second;
-        info.inputs.push_back(std::move(input));
+        InterfaceVariable variable;
+        SplitSemantic(semantic, variable.name, variable.index);
+        variable.location = location->second;
+        variable.id = id;
+        if (kind->second == spv::StorageClassInput)
+            info.inputs.push_back(std::move(variable));
+        else if (kind->second == spv::StorageClassOutput)
+            info.outputs.push_back(std::move(variable));
     }
     for (const auto& [id, binding] : bindings) {
         const auto kind = storage.find(id);
-        if (kind != storage.end() && kind->second == StorageClassUniform)
+        if (kind != storage.end() && kind->second == spv::StorageClassUniform)
             info.uniformBindings.push_back(binding);
     }
     return true;
@@ -142,13 +133,41 @@ std::vector<std::uint32_t> StripHlslAnnotations(const std::uint32_t* words, std:
     kept.reserve(count);
     ForEachInstruction(words, count, [&](std::uint32_t op, const std::uint32_t* operand, std::size_t operands,
                                          std::size_t at, std::uint32_t length) {
-        if (op == OpDecorateString || op == OpMemberDecorateString)
+        if (op == spv::OpDecorateString || op == spv::OpMemberDecorateString)
             return;
-        if (op == OpExtension && LiteralString(operand, operands).rfind("SPV_GOOGLE_", 0) == 0)
+        if (op == spv::OpExtension && LiteralString(operand, operands).rfind("SPV_GOOGLE_", 0) == 0)
             return;
         kept.insert(kept.end(), words + at, words + at + length);
     });
     return kept;
+}
+
+std::string LinkBySemantic(const SpirvInfo& producer, const SpirvInfo& consumer, std::vector<Relocation>& moves)
+{
+    for (const InterfaceVariable& input : consumer.inputs) {
+        const auto output = std::find_if(producer.outputs.begin(), producer.outputs.end(), [&](const auto& o) {
+            return o.name == input.name && o.index == input.index;
+        });
+        if (output == producer.outputs.end())
+            return SemanticText(input);
+        if (output->location != input.location)
+            moves.push_back(Relocation{input.id, output->location});
+    }
+    return {};
+}
+
+std::vector<std::uint32_t> Relocate(const std::vector<std::uint32_t>& code, const std::vector<Relocation>& moves)
+{
+    std::vector<std::uint32_t> moved = code;
+    ForEachInstruction(code.data(), code.size(), [&](std::uint32_t op, const std::uint32_t* operand,
+                                                     std::size_t operands, std::size_t at, std::uint32_t) {
+        if (op != spv::OpDecorate || operands < 3 || operand[1] != spv::DecorationLocation)
+            return;
+        for (const Relocation& move : moves)
+            if (move.id == operand[0])
+                moved[at + 3] = move.location;
+    });
+    return moved;
 }
 
 } // namespace d3d11::vk

@@ -29,6 +29,11 @@ QString BuildLookStyleSheet(const LookDesign& d)
     rule("QMenu::item", l("background: transparent; padding: 4px 28px 4px 30px; border: 1px solid transparent;"));
     rule("QMenu::item:selected", l(d.menuItemSelectedRule));
     rule("QMenu::item:disabled", l("color: #8D8D8D;"));
+    // A checked item with an image shows no check mark: its image is framed
+    // as a checked toolbar button is. The unchecked image keeps the same box,
+    // so checking an item does not move its image.
+    rule("QMenu::icon", l("border: 1px solid transparent; padding: 2px; margin-left: 3px;"));
+    rule("QMenu::icon:checked", l("border: 1px solid transparent; ") + l(d.toolButtonCheckedRule));
     rule("QMenu::separator", l("height: 1px; margin: 3px 2px 3px 30px; background: ") + l(d.menuSeparator) + l(";"));
 
     rule("QToolBar", l(d.toolBarRule) + l(" spacing: 2px; padding: 2px;"));
@@ -40,6 +45,9 @@ QString BuildLookStyleSheet(const LookDesign& d)
     rule("QToolButton:hover", l(d.toolButtonHoverRule));
     rule("QToolButton:checked", l(d.toolButtonCheckedRule));
     rule("QToolButton:pressed", l(d.toolButtonPressedRule));
+    // The chevron of a bar too short for its buttons is as narrow as the
+    // style makes it: a button's padding would leave no room for its arrow.
+    rule("QToolBarExtension", l("padding: 0px;"));
 
     rule("QStatusBar", l(d.statusBarRule));
     rule("QStatusBar::item", l(d.statusBarPaneRule));
@@ -53,6 +61,9 @@ QString BuildLookStyleSheet(const LookDesign& d)
     rule("QPushButton", l(d.pushButtonRule) + l(" padding: 4px 12px; min-width: 64px;"));
     rule("QPushButton:hover", l(d.pushButtonHoverRule));
     rule("QPushButton:pressed", l(d.pushButtonPressedRule));
+    // Greyed as disabled menu items are: the sheet's own colour for buttons
+    // would otherwise hold in every state.
+    rule("QPushButton:disabled", l("color: #8D8D8D;"));
     return s;
 }
 

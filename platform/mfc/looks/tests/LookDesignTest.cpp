@@ -1,39 +1,22 @@
-// Checks of each look's design as Qt reads it: every colour parses, the style
-// sheet parses without a warning, and applying a look installs exactly its
-// palette and sheet.
+// Checks of each look's design as Qt reads it: every colour parses, the base
+// style exists, and applying a look installs exactly its palette and sheet.
 #include "platform/mfc/looks/ApplicationLook.h"
 #include "platform/mfc/looks/tests/LookParamName.h"
 #include "platform/mfc/looks/LookDesign.h"
 #include "platform/mfc/looks/LookPalette.h"
 #include "platform/mfc/looks/LookStyleSheet.h"
-#include "platform/mfc/looks/LookSampleWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QColor>
-#include <QDialog>
-#include <QPushButton>
-#include <QStyle>
 #include <QStyleFactory>
-#include <QVBoxLayout>
 
 #include <set>
 #include <string>
-#include <vector>
 
 namespace kinetrope::looks {
 namespace {
-
-std::vector<std::string> g_warnings;
-
-void CollectWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    // The offscreen platform warns that it cannot pass size hints to a window
-    // system; that is no fault of a look.
-    if (type != QtDebugMsg && type != QtInfoMsg && !message.contains(QLatin1String("propagateSizeHints")))
-        g_warnings.push_back(message.toStdString());
-}
 
 class LookDesignTest : public testing::TestWithParam<Look> {};
 
@@ -49,27 +32,12 @@ TEST_P(LookDesignTest, PaletteColoursAreValid)
         << d.baseStyle;
 }
 
-TEST_P(LookDesignTest, ApplyingInstallsPaletteAndSheetWithoutWarnings)
+// Whether Qt can use every rule of a sheet shows only when widgets are
+// polished with it: the shell tests draw the program's frame, menus and
+// dialogs in every look and watch for Qt's warnings.
+TEST_P(LookDesignTest, ApplyingInstallsPaletteAndSheet)
 {
-    // Qt reports an unparsable style sheet only as a warning when a widget is
-    // polished with it, so a styled window is shown while warnings are collected.
-    g_warnings.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(CollectWarnings);
     ASSERT_TRUE(ApplyApplicationLook(GetParam()));
-    {
-        LookSampleWindow window;
-        window.show();
-        QDialog dialog(&window);
-        auto* layout = new QVBoxLayout(&dialog);
-        layout->addWidget(new QPushButton(QStringLiteral("OK"), &dialog));
-        dialog.show();
-        QApplication::processEvents();
-        (void)window.grab();
-        (void)dialog.grab();
-    }
-    qInstallMessageHandler(previous);
-    EXPECT_TRUE(g_warnings.empty()) << g_warnings.front();
-
     const LookDesign& d = DesignOf(GetParam());
     EXPECT_EQ(AppliedApplicationLook(), GetParam());
     EXPECT_EQ(qApp->styleSheet(), BuildLookStyleSheet(d));

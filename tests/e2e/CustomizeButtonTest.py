@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""End-to-end test of the customise button with a real pointer: clicked, its
+menu's "Customize..." clicked, the dialog's Close clicked, the pointer back
+over the view, the button is drawn as it was before the pointer came near it,
+while the dialog is open and after it closed. (Only a real window system sends
+the pointer's crossings as they happen around a menu and a dialog.)
+
+Usage: CustomizeButtonTest.py <kinetrope executable> <folder with the shaders>
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+from ProgramTest import (Shot, expect, expect_no_validation_messages, run, run_test, toolbar_buttons, view_band,
+                         wait_for_window, window_gone)
+
+STARTUP_TIMEOUT = 30.0
+
+
+def screen(x, y, w, h):
+    """The root window's pixels in the rectangle, as bytes."""
+    return subprocess.run(["import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "-depth", "8", "rgb:-"],
+                          capture_output=True, timeout=60, check=True).stdout
+
+
+def changed_box(before, after, width):
+    """The bounding box (left, top, right, bottom) of the pixels that differ."""
+    stride = width * 3
+    xs, ys = [], []
+    for i in range(0, min(len(before), len(after)), 3):
+        if before[i:i + 3] != after[i:i + 3]:
+            xs.append((i % stride) // 3)
+            ys.append(i // stride)
+    return (min(xs), min(ys), max(xs), max(ys)) if xs else None
+
+
+def main():
+    exe, shaders = sys.argv[1], sys.argv[2]
+    config = tempfile.mkdtemp(prefix="kinetrope-e2e-customize-button-")
+    env = dict(os.environ, KINETROPE_VALIDATION="1", XDG_CONFIG_HOME=config, QT_QPA_PLATFORM="xcb")
+    log = open(os.path.join(config, "stderr.txt"), "w+")
+    program = subprocess.Popen([exe], cwd=shaders, env=env, stdout=log, stderr=subprocess.STDOUT)
+    try:
+        window = wait_for_window("Kinetrope", STARTUP_TIMEOUT)
+        run("xdotool", "windowmove", "--sync", window, "0", "0")
+        time.sleep(2.0)
+        shot = Shot(window)
+        view_top, view_bottom = view_band(shot)
+        view = (shot.width // 2, (view_top + view_bottom) // 2)
+        # The customise button follows Path Walk at the end of the toolbar.
+        _, (path_walk_x, row_y) = toolbar_buttons(shot)
+        button = (path_walk_x + 22, row_y)
+        box = (button[0] - 14, button[1] - 12, 28, 24)
+
+        run("xdotool", "mousemove", str(view[0]), str(view[1]))
+        time.sleep(0.5)
+        plain = screen(*box)
+        run("xdotool", "mousemove", str(button[0]), str(button[1]))
+        time.sleep(0.5)
+        expect(screen(*box) != plain, "the pointer over the customise button does not highlight it")
+
+        # Its menu opens below it; "Customize..." is the menu's last item.
+        below = (0, view_top, shot.width, 200)
+        closed = screen(*below)
+        run("xdotool", "click", "1")
+        time.sleep(1.0)
+        menu = changed_box(closed, screen(*below), below[2])
+        expect(menu is not None, "the customise button's menu does not open")
+        left, _, right, bottom = menu
+        run("xdotool", "mousemove", str((left + right) // 2), str(view_top + bottom - 10))
+        time.sleep(0.3)
+        run("xdotool", "click", "1")
+        dialog = wait_for_window("^Customize$", 10.0)
+        time.sleep(0.5)
+
+        # The pointer goes into the dialog: the button is plain again.
+        geometry = dict(line.split("=") for line in run("xdotool", "getwindowgeometry", "--shell", dialog).split())
+        x, y, w, h = (int(geometry[key]) for key in ("X", "Y", "WIDTH", "HEIGHT"))
+        run("xdotool", "mousemove", str(x + w // 2), str(y + h // 2))
+        time.sleep(0.5)
+        expect(screen(*box) == plain, "the customise button stays highlighted while the dialog is open")
+
+        # The dialog's Close button sits in its bottom right corner.
+        run("xdotool", "mousemove", str(x + w - 50), str(y + h - 25))
+        time.sleep(0.3)
+        run("xdotool", "click", "1")
+        deadline = time.monotonic() + 10
+        while not window_gone("^Customize$") and time.monotonic() < deadline:
+            time.sleep(0.2)
+        expect(window_gone("^Customize$"), "the customisation dialog does not close with its Close button")
+        run("xdotool", "mousemove", str(view[0]), str(view_bottom - 5))
+        time.sleep(0.5)
+        expect(screen(*box) == plain, "the customise button stays highlighted after the dialog closed")
+
+        run("xdotool", "windowfocus", "--sync", window)
+        run("xdotool", "key", "--window", window, "alt+f")
+        time.sleep(0.5)
+        run("xdotool", "key", "x")
+        code = program.wait(timeout=15)
+        expect(code == 0, f"the program exited with code {code}")
+    except Exception:
+        program.kill()
+        program.wait()
+        raise
+    finally:
+        log.seek(0)
+        output = log.read()
+    expect_no_validation_messages(output)
+    print("The customise button let go of its highlight through its menu and the dialog.")
+
+
+if __name__ == "__main__":
+    run_test(main)
