@@ -23,6 +23,30 @@ VkPrimitiveTopology VulkanTopology(D3D11_PRIMITIVE_TOPOLOGY topology)
     }
 }
 
+// The primitives count vertices or indices make, at most, and the vertices
+// transform feedback writes for each.
+std::uint64_t Primitives(VkPrimitiveTopology topology, std::uint32_t count)
+{
+    switch (topology) {
+    case VK_PRIMITIVE_TOPOLOGY_POINT_LIST: return count;
+    case VK_PRIMITIVE_TOPOLOGY_LINE_LIST: return count / 2;
+    case VK_PRIMITIVE_TOPOLOGY_LINE_STRIP: return count > 1 ? count - 1 : 0;
+    case VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST: return count / 3;
+    case VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP: return count > 2 ? count - 2 : 0;
+    default: return 0;
+    }
+}
+
+std::uint32_t VerticesPerPrimitive(VkPrimitiveTopology topology)
+{
+    switch (topology) {
+    case VK_PRIMITIVE_TOPOLOGY_POINT_LIST: return 1;
+    case VK_PRIMITIVE_TOPOLOGY_LINE_LIST:
+    case VK_PRIMITIVE_TOPOLOGY_LINE_STRIP: return 2;
+    default: return 3;
+    }
+}
+
 // The layer's own object behind an interface pointer, or null for an object
 // that did not come from this layer.
 template <class T, class Interface>
@@ -72,8 +96,9 @@ void DeviceContext::EndRendering() noexcept
 {
     if (!m_rendering)
         return;
-    d3d11::EndRendering(m_rendering, m_renderTarget ? m_renderTarget->Texture() : nullptr);
+    d3d11::EndRendering(m_rendering, m_renderTarget ? m_renderTarget->Texture() : nullptr, m_resolving);
     m_rendering = VK_NULL_HANDLE;
+    m_bounds = nullptr;
 }
 
 void DeviceContext::OMSetRenderTargets(UINT NumViews, ID3D11RenderTargetView* const* ppRenderTargetViews,
@@ -168,8 +193,11 @@ void DeviceContext::ClearRenderTargetView(ID3D11RenderTargetView* pRenderTargetV
     if (m_rendering && m_renderTarget && view->Texture() == m_renderTarget->Texture()) {
         const VkClearAttachment attachment{
             .aspectMask = VK_IMAGE_ASPECT_COLOR_BIT, .colorAttachment = 0, .clearValue = value};
-        const VkClearRect rect{.rect = {{0, 0}, m_renderArea}, .baseArrayLayer = 0, .layerCount = 1};
+        const VkClearRect rect{.rect = m_renderArea, .baseArrayLayer = 0, .layerCount = 1};
         vkCmdClearAttachments(m_rendering, 1, &attachment, 1, &rect);
+        // Between the frame's draws: not where its damage looks.
+        if (m_bounds)
+            m_bounds->Lose();
     } else {
         // Cheapest as the load of the texture's next rendering.
         view->Texture()->SetPendingClear(value);
@@ -190,8 +218,10 @@ void DeviceContext::ClearDepthStencilView(ID3D11DepthStencilView* pDepthStencilV
     if (m_rendering && m_depthStencil && view->Texture() == m_depthStencil->Texture()) {
         const VkClearAttachment attachment{
             .aspectMask = VK_IMAGE_ASPECT_DEPTH_BIT | VK_IMAGE_ASPECT_STENCIL_BIT, .clearValue = value};
-        const VkClearRect rect{.rect = {{0, 0}, m_renderArea}, .baseArrayLayer = 0, .layerCount = 1};
+        const VkClearRect rect{.rect = m_renderArea, .baseArrayLayer = 0, .layerCount = 1};
         vkCmdClearAttachments(m_rendering, 1, &attachment, 1, &rect);
+        if (m_bounds)
+            m_bounds->Lose();
     } else {
         view->Texture()->SetPendingClear(value);
     }
@@ -246,7 +276,17 @@ void DeviceContext::Unmap(ID3D11Resource*, UINT)
     // The storage is coherent and was current from Map on: nothing to do.
 }
 
-bool DeviceContext::PrepareDraw(VkCommandBuffer& commands, bool indexed)
+void DeviceContext::Track(Recorded& recorded, VkCommandBuffer commands) const
+{
+    const std::uint64_t submission = m_core->Frames().Recording();
+    if (recorded.commands != commands || recorded.submission != submission) {
+        recorded = Recorded{};
+        recorded.commands = commands;
+        recorded.submission = submission;
+    }
+}
+
+bool DeviceContext::PrepareDraw(VkCommandBuffer& commands, bool indexed, vk::PipelineState& state)
 {
     Texture2D* color = m_renderTarget ? m_renderTarget->Texture() : nullptr;
     Texture2D* depth = m_depthStencil ? m_depthStencil->Texture() : nullptr;
@@ -260,12 +300,9 @@ bool DeviceContext::PrepareDraw(VkCommandBuffer& commands, bool indexed)
         return false;
 
     commands = m_core->Commands();
-    if (m_recorded.submission != m_core->Frames().Recording()) {
-        m_recorded = Recorded{};
-        m_recorded.submission = m_core->Frames().Recording();
-    }
+    Track(m_recorded, commands);
 
-    const vk::PipelineState state{
+    state = vk::PipelineState{
         .vertex = m_vertexShader->Module(),
         .geometry = m_geometryShader ? m_geometryShader->Module() : vk::StageModule{},
         .pixel = m_pixelShader ? m_pixelShader->Module() : vk::StageModule{},
@@ -279,8 +316,18 @@ bool DeviceContext::PrepareDraw(VkCommandBuffer& commands, bool indexed)
     if (!pipeline)
         return false;
     if (!m_rendering) {
-        m_renderArea = BeginRendering(commands, color, depth);
+        // On a back buffer whose frames are bounded, the rendering may hold
+        // its clears and its resolve back for Present.
+        FrameBounds* bounds = color ? color->Bounds() : nullptr;
+        RenderingOptions options;
+        if (bounds && bounds->OpenRendering(*color, depth)) {
+            options.resolve = false;
+            m_bounds = bounds;
+        }
+        m_renderArea = BeginRendering(commands, color, depth, options);
+        m_resolving = options.resolve;
         m_rendering = commands;
+        m_recorded.viewport = false;
     }
     if (pipeline != m_recorded.pipeline) {
         vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
@@ -299,27 +346,62 @@ bool DeviceContext::PrepareDraw(VkCommandBuffer& commands, bool indexed)
         };
         vkCmdSetViewport(commands, 0, 1, &viewport);
         // Direct3D's default rasterizer state has no scissor test.
-        const VkRect2D scissor{{0, 0}, m_renderArea};
-        vkCmdSetScissor(commands, 0, 1, &scissor);
+        vkCmdSetScissor(commands, 0, 1, &m_renderArea);
         m_recorded.viewport = true;
     }
-    BindVertexBuffers(commands);
-    if (indexed) {
-        const vk::Slice& current = m_indexBuffer->Current();
-        const VkDeviceSize offset = current.offset + m_indexOffset;
-        if (current.buffer != m_recorded.indexBuffer || offset != m_recorded.indexOffset ||
-            m_indexType != m_recorded.indexType) {
-            vkCmdBindIndexBuffer(commands, current.buffer, offset, m_indexType);
-            m_recorded.indexBuffer = current.buffer;
-            m_recorded.indexOffset = offset;
-            m_recorded.indexType = m_indexType;
-        }
-    }
-    PushConstantBuffers(commands);
+    BindVertexBuffers(commands, m_recorded);
+    if (indexed)
+        BindIndexBuffer(commands, m_recorded);
+    PushConstantBuffers(commands, m_recorded);
     return true;
 }
 
-void DeviceContext::BindVertexBuffers(VkCommandBuffer commands)
+void DeviceContext::CaptureDraw(FrameBounds& bounds, vk::PipelineState state, const DrawCall& draw)
+{
+    state.capture = true;
+    const VkPipeline pipeline = m_core->Pipelines().Get(m_core->PipelineLayout(), state);
+    const std::uint32_t perPrimitive =
+        m_geometryShader ? m_geometryShader->Module().info->capturedPerInput : VerticesPerPrimitive(m_topology);
+    const vk::TransformFeedback* feedback = m_core->TransformFeedback();
+    FrameBounds::Capture capture;
+    if (!feedback || !pipeline || perPrimitive == 0 ||
+        !bounds.BeginCapture(Primitives(m_topology, draw.count) * perPrimitive, m_viewport, capture)) {
+        bounds.Lose();
+        return;
+    }
+    const VkCommandBuffer commands = capture.commands;
+    Track(m_captured, commands);
+    if (pipeline != m_captured.pipeline) {
+        vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
+        m_captured.pipeline = pipeline;
+    }
+    BindVertexBuffers(commands, m_captured);
+    if (draw.indexed)
+        BindIndexBuffer(commands, m_captured);
+    PushConstantBuffers(commands, m_captured);
+    feedback->bindBuffers(commands, 0, 1, &capture.buffer, &capture.offset, &capture.size);
+    feedback->begin(commands, 0, 0, nullptr, nullptr);
+    if (draw.indexed)
+        vkCmdDrawIndexed(commands, draw.count, 1, draw.first, draw.base, 0);
+    else
+        vkCmdDraw(commands, draw.count, 1, draw.first, 0);
+    feedback->end(commands, 0, 1, &capture.counter, &capture.counterOffset);
+}
+
+void DeviceContext::BindIndexBuffer(VkCommandBuffer commands, Recorded& recorded)
+{
+    const vk::Slice& current = m_indexBuffer->Current();
+    const VkDeviceSize offset = current.offset + m_indexOffset;
+    if (current.buffer != recorded.indexBuffer || offset != recorded.indexOffset ||
+        m_indexType != recorded.indexType) {
+        vkCmdBindIndexBuffer(commands, current.buffer, offset, m_indexType);
+        recorded.indexBuffer = current.buffer;
+        recorded.indexOffset = offset;
+        recorded.indexType = m_indexType;
+    }
+}
+
+void DeviceContext::BindVertexBuffers(VkCommandBuffer commands, Recorded& recorded)
 {
     // Buffers are read where they are now: a Map or update since the last
     // draw renamed them.
@@ -329,18 +411,18 @@ void DeviceContext::BindVertexBuffers(VkCommandBuffer commands)
             continue;
         const vk::Slice& current = binding.buffer->Current();
         const VkDeviceSize offset = current.offset + binding.offset;
-        if (current.buffer == m_recorded.vertexBuffers[slot] && offset == m_recorded.vertexOffsets[slot] &&
-            binding.stride == m_recorded.vertexStrides[slot])
+        if (current.buffer == recorded.vertexBuffers[slot] && offset == recorded.vertexOffsets[slot] &&
+            binding.stride == recorded.vertexStrides[slot])
             continue;
         const VkDeviceSize stride = binding.stride;
         vkCmdBindVertexBuffers2(commands, slot, 1, &current.buffer, &offset, nullptr, &stride);
-        m_recorded.vertexBuffers[slot] = current.buffer;
-        m_recorded.vertexOffsets[slot] = offset;
-        m_recorded.vertexStrides[slot] = stride;
+        recorded.vertexBuffers[slot] = current.buffer;
+        recorded.vertexOffsets[slot] = offset;
+        recorded.vertexStrides[slot] = stride;
     }
 }
 
-void DeviceContext::PushConstantBuffers(VkCommandBuffer commands)
+void DeviceContext::PushConstantBuffers(VkCommandBuffer commands, Recorded& recorded)
 {
     std::array<VkDescriptorBufferInfo, vk::kSlotsPerStage> infos{};
     std::array<VkWriteDescriptorSet, vk::kSlotsPerStage> writes{};
@@ -350,7 +432,7 @@ void DeviceContext::PushConstantBuffers(VkCommandBuffer commands)
         if (!buffer || !m_geometryShader)
             continue;
         const vk::Slice& current = buffer->Current();
-        if (current.buffer == m_recorded.constants[slot] && current.offset == m_recorded.constantOffsets[slot])
+        if (current.buffer == recorded.constants[slot] && current.offset == recorded.constantOffsets[slot])
             continue;
         infos[count] = VkDescriptorBufferInfo{current.buffer, current.offset, buffer->Desc().ByteWidth};
         writes[count] = VkWriteDescriptorSet{
@@ -360,8 +442,8 @@ void DeviceContext::PushConstantBuffers(VkCommandBuffer commands)
             .descriptorType = VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER,
             .pBufferInfo = &infos[count],
         };
-        m_recorded.constants[slot] = current.buffer;
-        m_recorded.constantOffsets[slot] = current.offset;
+        recorded.constants[slot] = current.buffer;
+        recorded.constantOffsets[slot] = current.offset;
         ++count;
     }
     if (count)
@@ -369,26 +451,32 @@ void DeviceContext::PushConstantBuffers(VkCommandBuffer commands)
                                   writes.data());
 }
 
-void DeviceContext::DrawIndexed(UINT IndexCount, UINT StartIndexLocation, INT BaseVertexLocation)
+void DeviceContext::RecordDraw(const DrawCall& draw)
 {
     try {
         VkCommandBuffer commands = VK_NULL_HANDLE;
-        if (IndexCount && PrepareDraw(commands, true))
-            vkCmdDrawIndexed(commands, IndexCount, 1, StartIndexLocation, BaseVertexLocation, 0);
+        vk::PipelineState state;
+        if (!draw.count || !PrepareDraw(commands, draw.indexed, state))
+            return;
+        if (draw.indexed)
+            vkCmdDrawIndexed(commands, draw.count, 1, draw.first, draw.base, 0);
+        else
+            vkCmdDraw(commands, draw.count, 1, draw.first, 0);
+        if (m_bounds)
+            CaptureDraw(*m_bounds, state, draw);
     } catch (...) {
         m_core->RecordFailure();
     }
 }
 
+void DeviceContext::DrawIndexed(UINT IndexCount, UINT StartIndexLocation, INT BaseVertexLocation)
+{
+    RecordDraw(DrawCall{IndexCount, StartIndexLocation, BaseVertexLocation, true});
+}
+
 void DeviceContext::Draw(UINT VertexCount, UINT StartVertexLocation)
 {
-    try {
-        VkCommandBuffer commands = VK_NULL_HANDLE;
-        if (VertexCount && PrepareDraw(commands, false))
-            vkCmdDraw(commands, VertexCount, 1, StartVertexLocation, 0);
-    } catch (...) {
-        m_core->RecordFailure();
-    }
+    RecordDraw(DrawCall{VertexCount, StartVertexLocation, 0, false});
 }
 
 } // namespace d3d11

@@ -2,10 +2,13 @@
 // The immediate context: keeps Direct3D's bindings and records the work into
 // the device's current command buffer, which the swap chain submits at
 // Present. A draw opens a rendering on the bound targets and keeps it open
-// until the targets change or someone records outside it. A call that
-// returns nothing and fails removes the device: Present reports it.
+// until the targets change or someone records outside it. A draw on a swap
+// chain's back buffer is also recorded into the pre-pass that learns where
+// the frame's draws reach (FrameBounds). A call that returns nothing and
+// fails removes the device: Present reports it.
 
 #include "platform/d3d11/Buffer.h"
+#include "platform/d3d11/FrameBounds.h"
 #include "platform/d3d11/InputLayout.h"
 #include "platform/d3d11/Shader.h"
 #include "platform/d3d11/View.h"
@@ -61,8 +64,9 @@ private:
         UINT stride = 0;
         UINT offset = 0;
     };
-    // What the command buffer has bound, to skip repeating it.
+    // What a command buffer has bound, to skip repeating it.
     struct Recorded {
+        VkCommandBuffer commands = VK_NULL_HANDLE;
         std::uint64_t submission = 0; // the submission whose command buffer this is
         VkPipeline pipeline = VK_NULL_HANDLE;
         bool viewport = false;
@@ -76,11 +80,26 @@ private:
         std::array<VkDeviceSize, vk::kSlotsPerStage> constantOffsets{};
     };
 
+    // A draw's count and where it starts.
+    struct DrawCall {
+        std::uint32_t count = 0;
+        std::uint32_t first = 0;
+        std::int32_t base = 0;
+        bool indexed = false;
+    };
+
     void EndRendering() noexcept override;
+    // Records a draw, and its capture when its target's frame is bounded.
+    void RecordDraw(const DrawCall& draw);
     // Records everything a draw needs; false when nothing can be drawn.
-    bool PrepareDraw(VkCommandBuffer& commands, bool indexed);
-    void BindVertexBuffers(VkCommandBuffer commands);
-    void PushConstantBuffers(VkCommandBuffer commands);
+    bool PrepareDraw(VkCommandBuffer& commands, bool indexed, vk::PipelineState& state);
+    // Records the draw's capture into the pre-pass of the back buffer's frame.
+    void CaptureDraw(FrameBounds& bounds, vk::PipelineState state, const DrawCall& draw);
+    // Starts recorded afresh when commands or the submission changed.
+    void Track(Recorded& recorded, VkCommandBuffer commands) const;
+    void BindVertexBuffers(VkCommandBuffer commands, Recorded& recorded);
+    void BindIndexBuffer(VkCommandBuffer commands, Recorded& recorded);
+    void PushConstantBuffers(VkCommandBuffer commands, Recorded& recorded);
     void ClearBindings();
 
     IUnknown& m_owner;
@@ -103,8 +122,11 @@ private:
     UINT m_indexOffset = 0;
 
     VkCommandBuffer m_rendering = VK_NULL_HANDLE; // the command buffer with the open rendering
-    VkExtent2D m_renderArea{};
+    VkRect2D m_renderArea{};
+    bool m_resolving = false;                     // the open rendering resolves its colour
+    FrameBounds* m_bounds = nullptr;              // the open rendering's frame is bounded by it
     Recorded m_recorded;
+    Recorded m_captured;                          // the pre-pass's bindings
 };
 
 } // namespace d3d11

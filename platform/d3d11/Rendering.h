@@ -6,13 +6,25 @@
 
 namespace d3d11 {
 
+// How a rendering treats its targets.
+struct RenderingOptions {
+    // The pixels cleared, rendered and resolved; an empty area means all of
+    // the extent the targets share.
+    VkRect2D area{};
+    // Whether colour resolves into its resolve target when the rendering
+    // ends; outside a partial area the target keeps what it holds.
+    bool resolve = true;
+};
+
 // Opens a rendering on color and depth (either may be null): moves them to
 // attachment layouts, loads them or applies their pending clears, and
-// resolves color into its resolve target when the rendering ends. Returns
-// the area rendered, the extent the targets share.
-VkExtent2D BeginRendering(VkCommandBuffer commands, Texture2D* color, Texture2D* depth);
+// resolves color into its resolve target when the rendering ends, as
+// options say. Returns the area rendered.
+VkRect2D BeginRendering(VkCommandBuffer commands, Texture2D* color, Texture2D* depth,
+                        const RenderingOptions& options = {});
 
-// Closes the rendering BeginRendering opened on color.
-void EndRendering(VkCommandBuffer commands, Texture2D* color);
+// Closes the rendering BeginRendering opened on color; resolved says
+// whether it resolved color.
+void EndRendering(VkCommandBuffer commands, Texture2D* color, bool resolved);
 
 } // namespace d3d11

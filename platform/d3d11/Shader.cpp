@@ -1,6 +1,7 @@
 #include "platform/d3d11/Shader.h"
 
 #include "platform/d3d11/vk/Error.h"
+#include "platform/d3d11/vk/PositionCapture.h"
 
 #include <glslang/SPIRV/spirv.hpp>
 
@@ -70,6 +71,7 @@ HRESULT Shader<Interface, stage>::Create(const std::shared_ptr<vk::Core>& core, 
             created->Release();
             return E_INVALIDARG;
         }
+        created->m_info.capturedPerInput = vk::GeometryVerticesPerInput(words, count);
         created->m_code = vk::StripHlslAnnotations(words, count);
         const VkShaderModuleCreateInfo info{
             .sType = VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO,

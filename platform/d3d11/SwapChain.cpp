@@ -45,6 +45,9 @@ HRESULT SwapChain::Create(const std::shared_ptr<vk::Core>& core, const DXGI_SWAP
 
 SwapChain::~SwapChain()
 {
+    // The program may still hold the back buffer.
+    if (m_backBuffer)
+        m_backBuffer->SetFrameBounds(nullptr);
     if (m_readback.buffer)
         m_core->Frames().Retire(std::move(m_readback));
 }
@@ -65,15 +68,18 @@ void SwapChain::CreateBuffers()
         .CPUAccessFlags = 0,
         .MiscFlags = 0,
     };
+    // Kept in the window system's order: it then copies rows as they are,
+    // and lavapipe clears and resolves it faster too.
+    constexpr VkFormat storage = VK_FORMAT_B8G8R8A8_UNORM;
     Ref<Texture2D> backBuffer;
     Texture2D* created = nullptr;
-    if (FAILED(Texture2D::Create(m_core, desc, &created)))
+    if (FAILED(Texture2D::Create(m_core, desc, &created, storage)))
         throw vk::VulkanError(VK_ERROR_OUT_OF_DEVICE_MEMORY, "back buffer");
     backBuffer.Reset(created);
     created->Release();
     if (m_desc.SampleDesc.Count > 1) {
         desc.SampleDesc = {1, 0};
-        if (FAILED(Texture2D::Create(m_core, desc, &created)))
+        if (FAILED(Texture2D::Create(m_core, desc, &created, storage)))
             throw vk::VulkanError(VK_ERROR_OUT_OF_DEVICE_MEMORY, "resolve image");
         backBuffer->SetResolveTarget(created);
         created->Release();
@@ -81,32 +87,44 @@ void SwapChain::CreateBuffers()
     vk::HostBuffer readback =
         m_core->Memory().CreateHostBuffer(VkDeviceSize{width} * height * 4, VK_BUFFER_USAGE_TRANSFER_DST_BIT);
 
+    if (m_backBuffer)
+        m_backBuffer->SetFrameBounds(nullptr);
+    m_bounds.Forget();
+    if (m_bounds.Enabled())
+        backBuffer->SetFrameBounds(&m_bounds);
     m_backBuffer.Reset(backBuffer.Get());
     if (m_readback.buffer)
         m_core->Frames().Retire(std::move(m_readback));
     m_readback = std::move(readback);
 }
 
-Texture2D* SwapChain::RecordResolve(VkCommandBuffer commands)
+Texture2D* SwapChain::RecordResolve(VkCommandBuffer commands, const VkRect2D& area)
 {
     Texture2D* backBuffer = m_backBuffer.Get();
     Texture2D* resolved = backBuffer->ResolveTarget() ? backBuffer->ResolveTarget() : backBuffer;
     // A clear still waiting, or (multisampled) contents no rendering has
     // resolved yet: an empty rendering applies the clear and resolves.
     if (backBuffer->HasPendingClear() || (backBuffer != resolved && !backBuffer->Resolved())) {
-        BeginRendering(commands, backBuffer, nullptr);
-        EndRendering(commands, backBuffer);
+        BeginRendering(commands, backBuffer, nullptr, RenderingOptions{.area = area});
+        EndRendering(commands, backBuffer, true);
     }
     return resolved;
 }
 
-void SwapChain::RecordReadback(VkCommandBuffer commands, Texture2D* image)
+void SwapChain::RecordReadback(VkCommandBuffer commands, Texture2D* image, const VkRect2D& area)
 {
     image->Transition(commands, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
+    // The storage mirrors the whole image, so the pixels outside the area
+    // keep what earlier frames put there.
+    const UINT width = m_desc.BufferDesc.Width;
     const VkBufferImageCopy region{
-        .bufferOffset = 0,
+        .bufferOffset = (VkDeviceSize{static_cast<std::uint32_t>(area.offset.y)} * width +
+                         static_cast<std::uint32_t>(area.offset.x)) *
+                        4,
+        .bufferRowLength = width,
         .imageSubresource = {.aspectMask = VK_IMAGE_ASPECT_COLOR_BIT, .layerCount = 1},
-        .imageExtent = {m_desc.BufferDesc.Width, m_desc.BufferDesc.Height, 1},
+        .imageOffset = {area.offset.x, area.offset.y, 0},
+        .imageExtent = {area.extent.width, area.extent.height, 1},
     };
     vkCmdCopyImageToBuffer(commands, image->Image(), VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, m_readback.buffer.Get(), 1,
                            &region);
@@ -135,13 +153,26 @@ HRESULT SwapChain::Present(UINT, UINT)
     try {
         m_core->EndRendering();
         VkCommandBuffer commands = m_core->Commands();
-        RecordReadback(commands, RecordResolve(commands));
-        m_core->Submit();
+        const VkRect2D whole{{0, 0}, {m_desc.BufferDesc.Width, m_desc.BufferDesc.Height}};
+        VkRect2D area = whole;
+        VkCommandBuffer first = VK_NULL_HANDLE;
+        if (m_bounds.Deferred()) {
+            // A clear made after the frame's draws covers more than they do.
+            if (m_backBuffer->HasPendingClear())
+                m_bounds.Lose();
+            area = m_bounds.Finish(first);
+        } else {
+            m_bounds.FinishWhole();
+        }
+        RecordReadback(commands, RecordResolve(commands, area), area);
+        m_core->Submit(first);
         // The window needs the pixels now; the display is never waited for.
         m_core->Frames().WaitForSubmitted();
         const QSize size(static_cast<int>(m_desc.BufferDesc.Width), static_cast<int>(m_desc.BufferDesc.Height));
-        m_window->ShowFrame(m_readback.data, QImage::Format_RGBA8888, size, static_cast<qsizetype>(size.width()) * 4,
-                            QRect(QPoint(0, 0), size));
+        const QRect damage(area.offset.x, area.offset.y, static_cast<int>(area.extent.width),
+                           static_cast<int>(area.extent.height));
+        m_window->ShowFrame(m_readback.data, QImage::Format_RGB32, size, static_cast<qsizetype>(size.width()) * 4,
+                            damage);
         return S_OK;
     } catch (...) {
         // The frame is lost and the command buffer with it.

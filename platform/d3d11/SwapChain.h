@@ -2,9 +2,13 @@
 // The swap chain of one window: a multisampled back buffer, the
 // single-sample image it resolves to and host memory the resolved frame is
 // read back into. Present hands the pixels to the window, which shows them
-// on any Qt platform, offscreen included.
+// on any Qt platform, offscreen included. The pixels are kept as the window
+// system keeps them (blue, green, red, alpha in memory), and where the frame
+// can be bounded (FrameBounds) only its damage is resolved, read back and
+// handed over.
 
 #include "platform/d3d11/ComObject.h"
+#include "platform/d3d11/FrameBounds.h"
 #include "platform/d3d11/Texture2D.h"
 #include "platform/win32/LayerWindow.h"
 
@@ -27,7 +31,7 @@ public:
 
 private:
     SwapChain(std::shared_ptr<vk::Core> core, const DXGI_SWAP_CHAIN_DESC& desc, win32::LayerWindow* window)
-        : m_core(std::move(core)), m_desc(desc), m_window(window)
+        : m_core(std::move(core)), m_desc(desc), m_window(window), m_bounds(m_core)
     {
     }
     ~SwapChain() override;
@@ -35,17 +39,19 @@ private:
     // New back buffer, resolve image and read-back storage at the size of
     // m_desc; the old ones are released.
     void CreateBuffers();
-    // Records what makes the back buffer's contents resolved, and returns
-    // the single-sample image that holds them.
-    Texture2D* RecordResolve(VkCommandBuffer commands);
-    // Records the copy of image into the read-back storage, for the host.
-    void RecordReadback(VkCommandBuffer commands, Texture2D* image);
+    // Records what makes the back buffer's contents resolved within area,
+    // and returns the single-sample image that holds them.
+    Texture2D* RecordResolve(VkCommandBuffer commands, const VkRect2D& area);
+    // Records the copy of area of image into the same place of the
+    // read-back storage, for the host.
+    void RecordReadback(VkCommandBuffer commands, Texture2D* image, const VkRect2D& area);
 
     std::shared_ptr<vk::Core> m_core;
     DXGI_SWAP_CHAIN_DESC m_desc;
     QPointer<win32::LayerWindow> m_window;
     Ref<Texture2D> m_backBuffer;               // what the program renders to
     vk::HostBuffer m_readback;                 // the resolved frame in host memory
+    FrameBounds m_bounds;                      // where the back buffer's frames change
 };
 
 } // namespace d3d11

@@ -8,9 +8,9 @@
 namespace d3d11 {
 
 HRESULT Texture2D::Create(const std::shared_ptr<vk::Core>& core, const D3D11_TEXTURE2D_DESC& desc,
-                          Texture2D** texture)
+                          Texture2D** texture, VkFormat storage)
 {
-    const VkFormat format = VulkanFormat(desc.Format);
+    const VkFormat format = storage != VK_FORMAT_UNDEFINED ? storage : VulkanFormat(desc.Format);
     const bool depth = desc.Format == DXGI_FORMAT_D24_UNORM_S8_UINT;
     const bool color = desc.Format == DXGI_FORMAT_R8G8B8A8_UNORM;
     if (!color && !depth)
@@ -103,6 +103,35 @@ void Texture2D::Transition(VkCommandBuffer commands, VkImageLayout layout, bool 
     };
     vkCmdPipelineBarrier2(commands, &dependency);
     m_layout = layout;
+}
+
+VkImageLayout Texture2D::AttachmentLayout() const
+{
+    return (m_aspects & VK_IMAGE_ASPECT_DEPTH_BIT) ? VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL
+                                                   : VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+}
+
+void Texture2D::AttachmentBarrier(VkCommandBuffer commands) const
+{
+    const VkImageMemoryBarrier2 barrier{
+        .sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER_2,
+        .srcStageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT,
+        .srcAccessMask = VK_ACCESS_2_MEMORY_WRITE_BIT,
+        .dstStageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT,
+        .dstAccessMask = VK_ACCESS_2_MEMORY_READ_BIT | VK_ACCESS_2_MEMORY_WRITE_BIT,
+        .oldLayout = AttachmentLayout(),
+        .newLayout = AttachmentLayout(),
+        .srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED,
+        .dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED,
+        .image = m_image.image.Get(),
+        .subresourceRange = {.aspectMask = m_aspects, .levelCount = 1, .layerCount = 1},
+    };
+    const VkDependencyInfo dependency{
+        .sType = VK_STRUCTURE_TYPE_DEPENDENCY_INFO,
+        .imageMemoryBarrierCount = 1,
+        .pImageMemoryBarriers = &barrier,
+    };
+    vkCmdPipelineBarrier2(commands, &dependency);
 }
 
 void Texture2D::SetPendingClear(const VkClearValue& value)

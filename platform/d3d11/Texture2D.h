@@ -10,10 +10,15 @@
 
 namespace d3d11 {
 
+class FrameBounds;
+
 class Texture2D final : public ComObject<ID3D11Texture2D> {
 public:
+    // storage, when given, is the Vulkan format the pixels are kept in (a
+    // swap chain keeps its colour as the window system keeps it); the
+    // texture behaves as desc's format says all the same.
     static HRESULT Create(const std::shared_ptr<vk::Core>& core, const D3D11_TEXTURE2D_DESC& desc,
-                          Texture2D** texture);
+                          Texture2D** texture, VkFormat storage = VK_FORMAT_UNDEFINED);
 
     HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
     void GetDesc(D3D11_TEXTURE2D_DESC* pDesc) override;
@@ -28,6 +33,22 @@ public:
     // Records a barrier that moves the image to layout after everything
     // recorded before it; discard drops the contents.
     void Transition(VkCommandBuffer commands, VkImageLayout layout, bool discard = false);
+    // The layout the commands recorded so far leave the image in.
+    VkImageLayout Layout() const { return m_layout; }
+    // The attachment layout of the image's kind.
+    VkImageLayout AttachmentLayout() const;
+    // Records a barrier that keeps the image in its attachment layout, into
+    // commands that run before those which recorded its layouts so far.
+    void AttachmentBarrier(VkCommandBuffer commands) const;
+
+    // Renderings opened on the image so far.
+    std::uint64_t Renderings() const { return m_renderings; }
+    void CountRendering() { ++m_renderings; }
+
+    // What learns where a swap chain's frames change, for its back buffer;
+    // null for other textures.
+    void SetFrameBounds(FrameBounds* bounds) { m_bounds = bounds; }
+    FrameBounds* Bounds() const { return m_bounds; }
 
     // The clear the texture waits for: applied as the load of its next
     // rendering, replacing the contents.
@@ -59,6 +80,8 @@ private:
     bool m_pendingClear = false;
     bool m_resolved = false;
     Ref<Texture2D> m_resolveTarget;
+    std::uint64_t m_renderings = 0;
+    FrameBounds* m_bounds = nullptr;
 };
 
 } // namespace d3d11

@@ -66,6 +66,13 @@ Adapter ChooseAdapter(VkInstance instance, AdapterKind kind)
         adapter.sampleCounts = limits.framebufferColorSampleCounts & limits.framebufferDepthSampleCounts &
                                limits.framebufferStencilSampleCounts;
         adapter.robustBufferAccess = features.robustBufferAccess;
+        if (HasDeviceExtension(candidate, VK_EXT_TRANSFORM_FEEDBACK_EXTENSION_NAME)) {
+            VkPhysicalDeviceTransformFeedbackFeaturesEXT feedback{
+                .sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_TRANSFORM_FEEDBACK_FEATURES_EXT};
+            VkPhysicalDeviceFeatures2 all{.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2, .pNext = &feedback};
+            vkGetPhysicalDeviceFeatures2(candidate, &all);
+            adapter.transformFeedback = feedback.transformFeedback == VK_TRUE;
+        }
         return adapter;
     }
     throw NoAdapter{};

@@ -20,6 +20,8 @@ struct Adapter {
     VkDeviceSize uniformAlignment = 256;           // of constant-buffer offsets
     VkSampleCountFlags sampleCounts = 0;           // for colour, depth and stencil attachments
     VkBool32 robustBufferAccess = VK_FALSE;
+    // Transform feedback, with which the layer learns where draws reach.
+    bool transformFeedback = false;
 };
 
 // The first device of the kind with Vulkan 1.3, push descriptors, geometry

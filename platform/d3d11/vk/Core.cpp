@@ -63,10 +63,10 @@ VkCommandBuffer Core::Commands()
     return m_frames.Commands();
 }
 
-void Core::Submit()
+void Core::Submit(VkCommandBuffer first)
 {
     EndRendering();
-    m_frames.Submit();
+    m_frames.Submit(first);
 }
 
 void Core::RecordFailure() noexcept

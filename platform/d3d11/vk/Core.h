@@ -44,6 +44,10 @@ public:
     VkDevice Device() const { return m_device.Get(); }
     VkPipelineLayout PipelineLayout() const { return m_layout.Get(); }
     PFN_vkCmdPushDescriptorSetKHR PushDescriptors() const { return m_device.PushDescriptors(); }
+    // Null when the device cannot capture what its draws produce.
+    const vk::TransformFeedback* TransformFeedback() const { return m_device.TransformFeedback(); }
+    VkQueue Queue() const { return m_device.Queue(); }
+    std::uint32_t QueueFamily() const { return m_adapter.queueFamily; }
     const vk::Memory& Memory() const { return m_memory; }
     vk::Frames& Frames() { return m_frames; }
     PipelineCache& Pipelines() { return m_pipelines; }
@@ -56,8 +60,9 @@ public:
     // The current submission's command buffer, begun. Throws once the device
     // is removed: nothing more is recorded.
     VkCommandBuffer Commands();
-    // Closes the open rendering and submits the current frame.
-    void Submit();
+    // Closes the open rendering and submits the current frame, after first
+    // (an ended command buffer) when there is one.
+    void Submit(VkCommandBuffer first = VK_NULL_HANDLE);
 
     void SetRenderingOwner(RenderingOwner* owner) { m_renderingOwner = owner; }
     void EndRendering()

@@ -1,6 +1,7 @@
 #include "platform/d3d11/vk/PipelineCache.h"
 
 #include "platform/d3d11/vk/Error.h"
+#include "platform/d3d11/vk/PositionCapture.h"
 
 #include <glslang/SPIRV/spirv.hpp>
 
@@ -22,6 +23,32 @@ const char* StageName(const SpirvInfo& info)
     default: return "unknown";
     }
 }
+
+// Vertex input and input assembly as Direct3D draws: strips are cut at the
+// all-ones index; lists have no cut.
+struct InputStates {
+    explicit InputStates(const PipelineState& state)
+        : vertexInput{
+              .sType = VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO,
+              .vertexBindingDescriptionCount = state.input.bindingCount,
+              .pVertexBindingDescriptions = state.input.bindings,
+              .vertexAttributeDescriptionCount = state.input.attributeCount,
+              .pVertexAttributeDescriptions = state.input.attributes,
+          },
+          inputAssembly{
+              .sType = VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO,
+              .topology = state.topology,
+              .primitiveRestartEnable = state.topology == VK_PRIMITIVE_TOPOLOGY_LINE_STRIP ||
+                                                state.topology == VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP
+                                            ? VK_TRUE
+                                            : VK_FALSE,
+          }
+    {
+    }
+
+    VkPipelineVertexInputStateCreateInfo vertexInput;
+    VkPipelineInputAssemblyStateCreateInfo inputAssembly;
+};
 
 // The module consumer runs as after linking it to producer: its own, or one
 // made with its inputs moved to producer's locations, which module then
@@ -59,12 +86,16 @@ bool Link(VkDevice device, const StageModule& producer, const StageModule& consu
 
 VkPipeline PipelineCache::Get(VkPipelineLayout layout, const PipelineState& state)
 {
-    const Key key{state.vertex.serial, state.geometry.serial, state.pixel.serial, state.input.serial,
-                  state.topology,      state.colorFormat,     state.depthFormat, state.samples};
+    const Key key = state.capture
+                        ? Key{state.vertex.serial, state.geometry.serial, 0, state.input.serial, state.topology,
+                              VK_FORMAT_UNDEFINED, VK_FORMAT_UNDEFINED, VK_SAMPLE_COUNT_1_BIT, true}
+                        : Key{state.vertex.serial, state.geometry.serial, state.pixel.serial, state.input.serial,
+                              state.topology,      state.colorFormat,     state.depthFormat, state.samples,
+                              false};
     for (const Entry& entry : m_entries)
         if (entry.key == key)
             return entry.pipeline.Get();
-    UniquePipeline pipeline = Build(layout, state);
+    UniquePipeline pipeline = state.capture ? BuildCapture(layout, state) : Build(layout, state);
     m_entries.push_back(Entry{key, std::move(pipeline)});
     return m_entries.back().pipeline.Get();
 }
@@ -112,21 +143,7 @@ UniquePipeline PipelineCache::Build(VkPipelineLayout layout, const PipelineState
     addStage(state.geometry, geometry, VK_SHADER_STAGE_GEOMETRY_BIT);
     addStage(state.pixel, pixel, VK_SHADER_STAGE_FRAGMENT_BIT);
 
-    const VkPipelineVertexInputStateCreateInfo vertexInput{
-        .sType = VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO,
-        .vertexBindingDescriptionCount = state.input.bindingCount,
-        .pVertexBindingDescriptions = state.input.bindings,
-        .vertexAttributeDescriptionCount = state.input.attributeCount,
-        .pVertexAttributeDescriptions = state.input.attributes,
-    };
-    // Direct3D cuts strips at the all-ones index; lists have no cut.
-    const bool strip = state.topology == VK_PRIMITIVE_TOPOLOGY_LINE_STRIP ||
-                       state.topology == VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP;
-    const VkPipelineInputAssemblyStateCreateInfo inputAssembly{
-        .sType = VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO,
-        .topology = state.topology,
-        .primitiveRestartEnable = strip ? VK_TRUE : VK_FALSE,
-    };
+    const InputStates input(state);
     const VkPipelineViewportStateCreateInfo viewport{
         .sType = VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO,
         .viewportCount = 1,
@@ -185,13 +202,87 @@ UniquePipeline PipelineCache::Build(VkPipelineLayout layout, const PipelineState
         .pNext = &rendering,
         .stageCount = stageCount,
         .pStages = stages.data(),
-        .pVertexInputState = &vertexInput,
-        .pInputAssemblyState = &inputAssembly,
+        .pVertexInputState = &input.vertexInput,
+        .pInputAssemblyState = &input.inputAssembly,
         .pViewportState = &viewport,
         .pRasterizationState = &rasterization,
         .pMultisampleState = &multisample,
         .pDepthStencilState = &depthStencil,
         .pColorBlendState = &blend,
+        .pDynamicState = &dynamic,
+        .layout = layout,
+    };
+    VkPipeline pipeline = VK_NULL_HANDLE;
+    Check(vkCreateGraphicsPipelines(m_device, VK_NULL_HANDLE, 1, &info, nullptr, &pipeline),
+          "vkCreateGraphicsPipelines");
+    return UniquePipeline(m_device, pipeline);
+}
+
+UniquePipeline PipelineCache::BuildCapture(VkPipelineLayout layout, const PipelineState& state) const
+{
+    // The last stage before rasterisation, linked to the one before it as in
+    // the drawing pipeline, made to capture its clip positions.
+    const StageModule& last = state.geometry.module ? state.geometry : state.vertex;
+    std::vector<std::uint32_t> code = *last.code;
+    if (state.geometry.module) {
+        std::vector<Relocation> moves;
+        if (!LinkBySemantic(*state.vertex.info, *state.geometry.info, moves).empty())
+            return {};
+        if (!moves.empty())
+            code = Relocate(code, moves);
+    }
+    const std::vector<std::uint32_t> capture = CaptureVariant(code.data(), code.size());
+    if (capture.empty())
+        return {};
+    const VkShaderModuleCreateInfo moduleInfo{
+        .sType = VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO,
+        .codeSize = capture.size() * sizeof(std::uint32_t),
+        .pCode = capture.data(),
+    };
+    VkShaderModule module = VK_NULL_HANDLE;
+    Check(vkCreateShaderModule(m_device, &moduleInfo, nullptr, &module), "vkCreateShaderModule");
+    const UniqueShaderModule captureModule(m_device, module);
+
+    std::array<VkPipelineShaderStageCreateInfo, 2> stages{};
+    std::uint32_t stageCount = 0;
+    stages[stageCount++] = VkPipelineShaderStageCreateInfo{
+        .sType = VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO,
+        .stage = VK_SHADER_STAGE_VERTEX_BIT,
+        .module = state.geometry.module ? state.vertex.module : module,
+        .pName = state.vertex.info->entryPoint.c_str(),
+    };
+    if (state.geometry.module)
+        stages[stageCount++] = VkPipelineShaderStageCreateInfo{
+            .sType = VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO,
+            .stage = VK_SHADER_STAGE_GEOMETRY_BIT,
+            .module = module,
+            .pName = state.geometry.info->entryPoint.c_str(),
+        };
+    const InputStates input(state);
+    // Nothing reaches the rasteriser, so no viewport, samples, depth or
+    // blending apply.
+    const VkPipelineRasterizationStateCreateInfo rasterization{
+        .sType = VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO,
+        .rasterizerDiscardEnable = VK_TRUE,
+        .polygonMode = VK_POLYGON_MODE_FILL,
+        .cullMode = VK_CULL_MODE_NONE,
+        .lineWidth = 1.0f,
+    };
+    const VkDynamicState dynamicState = VK_DYNAMIC_STATE_VERTEX_INPUT_BINDING_STRIDE;
+    const VkPipelineDynamicStateCreateInfo dynamic{
+        .sType = VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO,
+        .dynamicStateCount = 1,
+        .pDynamicStates = &dynamicState,
+    };
+    const VkPipelineRenderingCreateInfo rendering{.sType = VK_STRUCTURE_TYPE_PIPELINE_RENDERING_CREATE_INFO};
+    const VkGraphicsPipelineCreateInfo info{
+        .sType = VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO,
+        .pNext = &rendering,
+        .stageCount = stageCount,
+        .pStages = stages.data(),
+        .pVertexInputState = &input.vertexInput,
+        .pInputAssemblyState = &input.inputAssembly,
+        .pRasterizationState = &rasterization,
         .pDynamicState = &dynamic,
         .layout = layout,
     };

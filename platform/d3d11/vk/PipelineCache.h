@@ -39,6 +39,11 @@ struct PipelineState {
     VkFormat colorFormat = VK_FORMAT_UNDEFINED;
     VkFormat depthFormat = VK_FORMAT_UNDEFINED;
     VkSampleCountFlagBits samples = VK_SAMPLE_COUNT_1_BIT;
+    // The pre-pass that learns where draws reach: the stages up to
+    // rasterisation, the last one also capturing its clip positions to
+    // transform-feedback buffer 0, and nothing rasterised. Formats, samples
+    // and the pixel shader are ignored.
+    bool capture = false;
 };
 
 class PipelineCache {
@@ -50,8 +55,9 @@ public:
     // The pipeline for state, built on first use. Each stage reads the
     // previous stage's outputs by semantic. VK_NULL_HANDLE when a stage reads
     // a semantic the stage before it does not write: the first time, a
-    // message on stderr names both shaders and the semantic. Throws
-    // VulkanError.
+    // message on stderr names both shaders and the semantic. A capturing
+    // pipeline is VK_NULL_HANDLE, silently, also when the last stage has no
+    // clip position the layer can capture. Throws VulkanError.
     VkPipeline Get(VkPipelineLayout layout, const PipelineState& state);
 
     // Takes out every pipeline built with the shader or layout serial, to be
@@ -64,6 +70,7 @@ private:
         VkPrimitiveTopology topology;
         VkFormat colorFormat, depthFormat;
         VkSampleCountFlagBits samples;
+        bool capture;
         bool operator==(const Key&) const = default;
     };
     struct Entry {
@@ -72,6 +79,7 @@ private:
     };
 
     UniquePipeline Build(VkPipelineLayout layout, const PipelineState& state) const;
+    UniquePipeline BuildCapture(VkPipelineLayout layout, const PipelineState& state) const;
 
     VkDevice m_device;
     std::vector<Entry> m_entries;

@@ -23,6 +23,9 @@ struct SpirvInfo {
     std::vector<InterfaceVariable> inputs;
     std::vector<InterfaceVariable> outputs;
     std::vector<std::uint32_t> uniformBindings; // bindings of the uniform blocks
+    // A geometry shader's most vertices transform feedback writes for one
+    // input primitive (see GeometryVerticesPerInput); 0 for other stages.
+    std::uint32_t capturedPerInput = 0;
 };
 
 // Parses words; false when they are not a SPIR-V module with one entry point.
