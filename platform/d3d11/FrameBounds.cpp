@@ -117,7 +117,8 @@ bool FrameBounds::OpenRendering(Texture2D& color, Texture2D* depth)
     color.TakePendingClear(m_colorClear);
     if (depth)
         depth->TakePendingClear(m_depthClear);
-    m_bounded = continuous && SameColor(m_colorClear, m_previousClear);
+    m_continuous = continuous && SameColor(m_colorClear, m_previousClear);
+    m_bounded = true;
     m_draws.clear();
     m_used = 0;
     return true;
@@ -229,7 +230,7 @@ VkRect2D FrameBounds::Finish(VkCommandBuffer& first)
         RunPrePass();
     const std::optional<vk::PixelRect> bounds = Bounds();
     vk::PixelRect damage = whole;
-    if (bounds && m_previous)
+    if (bounds && m_continuous)
         damage = bounds->United(*m_previous).Intersected(whole);
     // Nothing drawn now nor before: a pixel still has to be named.
     if (damage.Empty())

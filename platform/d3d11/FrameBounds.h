@@ -99,7 +99,8 @@ private:
 
     // The frame being drawn.
     bool m_deferred = false;
-    bool m_bounded = false;
+    bool m_bounded = false;    // every draw so far was captured
+    bool m_continuous = false; // outside the damage, the targets hold this frame's clears
     bool m_prePassOpen = false;
     std::vector<DrawCapture> m_draws;
     VkDeviceSize m_used = 0;
