@@ -25,11 +25,10 @@ def load_average():
 def plain_ms(build, width, height):
     out = subprocess.run(
         [os.path.join(build, "bench/vulkan_baseline/vulkan_baseline_bench"),
-         f"--benchmark_filter=^PlainVulkan/{width}/{height}/",
-         "--benchmark_repetitions=3", "--benchmark_format=json"],
+         f"--benchmark_filter=^PlainVulkan/{width}/{height}/", "--benchmark_format=json"],
         check=True, capture_output=True, text=True).stdout
-    runs = [b for b in json.loads(out)["benchmarks"] if b.get("run_type") == "iteration"]
-    return statistics.median(b["real_time"] for b in runs)
+    medians = [b for b in json.loads(out)["benchmarks"] if b.get("aggregate_name") == "median"]
+    return medians[0]["real_time"]
 
 
 def program_ms(build, width, height):
