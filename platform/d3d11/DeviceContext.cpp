@@ -96,7 +96,10 @@ void DeviceContext::EndRendering() noexcept
 {
     if (!m_rendering)
         return;
-    d3d11::EndRendering(m_rendering, m_renderTarget ? m_renderTarget->Texture() : nullptr, m_resolving);
+    if (m_bounds)
+        m_bounds->CloseRendering();
+    else
+        d3d11::EndRendering(m_rendering, m_renderTarget ? m_renderTarget->Texture() : nullptr, true);
     m_rendering = VK_NULL_HANDLE;
     m_bounds = nullptr;
 }
@@ -299,9 +302,6 @@ bool DeviceContext::PrepareDraw(VkCommandBuffer& commands, bool indexed, vk::Pip
     if (indexed && (!m_indexBuffer || m_indexType == VK_INDEX_TYPE_MAX_ENUM))
         return false;
 
-    commands = m_core->Commands();
-    Track(m_recorded, commands);
-
     state = vk::PipelineState{
         .vertex = m_vertexShader->Module(),
         .geometry = m_geometryShader ? m_geometryShader->Module() : vk::StageModule{},
@@ -316,19 +316,24 @@ bool DeviceContext::PrepareDraw(VkCommandBuffer& commands, bool indexed, vk::Pip
     if (!pipeline)
         return false;
     if (!m_rendering) {
-        // On a back buffer whose frames are bounded, the rendering may hold
-        // its clears and its resolve back for Present.
+        // On a back buffer whose frames are bounded, the rendering is
+        // recorded apart and opened at Present, on the frame's damage.
         FrameBounds* bounds = color ? color->Bounds() : nullptr;
-        RenderingOptions options;
-        if (bounds && bounds->OpenRendering(*color, depth)) {
-            options.resolve = false;
+        const VkCommandBuffer deferred = bounds ? bounds->OpenRendering(*color, depth) : VK_NULL_HANDLE;
+        if (deferred) {
+            // Begun afresh: nothing is bound in it yet.
+            m_recorded = Recorded{};
+            m_rendering = deferred;
             m_bounds = bounds;
+            m_renderArea = VkRect2D{{0, 0}, color->Extent()};
+        } else {
+            m_rendering = m_core->Commands();
+            m_renderArea = BeginRendering(m_rendering, color, depth);
         }
-        m_renderArea = BeginRendering(commands, color, depth, options);
-        m_resolving = options.resolve;
-        m_rendering = commands;
         m_recorded.viewport = false;
     }
+    commands = m_rendering;
+    Track(m_recorded, commands);
     if (pipeline != m_recorded.pipeline) {
         vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
         m_recorded.pipeline = pipeline;
@@ -370,6 +375,8 @@ void DeviceContext::CaptureDraw(FrameBounds& bounds, vk::PipelineState state, co
         return;
     }
     const VkCommandBuffer commands = capture.commands;
+    if (capture.fresh)
+        m_captured = Recorded{};
     Track(m_captured, commands);
     if (pipeline != m_captured.pipeline) {
         vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);

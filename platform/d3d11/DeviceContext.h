@@ -4,7 +4,8 @@
 // Present. A draw opens a rendering on the bound targets and keeps it open
 // until the targets change or someone records outside it. A draw on a swap
 // chain's back buffer is also recorded into the pre-pass that learns where
-// the frame's draws reach (FrameBounds). A call that returns nothing and
+// the frame's draws reach, and the rendering itself is deferred to Present
+// (FrameBounds). A call that returns nothing and
 // fails removes the device: Present reports it.
 
 #include "platform/d3d11/Buffer.h"
@@ -123,8 +124,7 @@ private:
 
     VkCommandBuffer m_rendering = VK_NULL_HANDLE; // the command buffer with the open rendering
     VkRect2D m_renderArea{};
-    bool m_resolving = false;                     // the open rendering resolves its colour
-    FrameBounds* m_bounds = nullptr;              // the open rendering's frame is bounded by it
+    FrameBounds* m_bounds = nullptr;              // the open rendering is deferred to Present by it
     Recorded m_recorded;
     Recorded m_captured;                          // the pre-pass's bindings
 };

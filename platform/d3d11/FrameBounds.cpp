@@ -1,5 +1,6 @@
 #include "platform/d3d11/FrameBounds.h"
 
+#include "platform/d3d11/Rendering.h"
 #include "platform/d3d11/vk/Error.h"
 
 #include <algorithm>
@@ -44,16 +45,20 @@ FrameBounds::FrameBounds(std::shared_ptr<vk::Core> core) : m_core(std::move(core
     VkCommandPool pool = VK_NULL_HANDLE;
     vk::Check(vkCreateCommandPool(device, &poolInfo, nullptr, &pool), "vkCreateCommandPool");
     m_pool = vk::UniqueCommandPool(device, pool);
-    VkCommandBuffer buffers[2] = {};
-    const VkCommandBufferAllocateInfo bufferInfo{
+    const VkCommandBufferAllocateInfo prePassInfo{
         .sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO,
         .commandPool = pool,
         .level = VK_COMMAND_BUFFER_LEVEL_PRIMARY,
-        .commandBufferCount = 2,
+        .commandBufferCount = 1,
     };
-    vk::Check(vkAllocateCommandBuffers(device, &bufferInfo, buffers), "vkAllocateCommandBuffers");
-    m_prePass = buffers[0];
-    m_clears = buffers[1];
+    vk::Check(vkAllocateCommandBuffers(device, &prePassInfo, &m_prePass), "vkAllocateCommandBuffers");
+    const VkCommandBufferAllocateInfo renderingInfo{
+        .sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO,
+        .commandPool = pool,
+        .level = VK_COMMAND_BUFFER_LEVEL_SECONDARY,
+        .commandBufferCount = 1,
+    };
+    vk::Check(vkAllocateCommandBuffers(device, &renderingInfo, &m_rendering), "vkAllocateCommandBuffers");
     const VkFenceCreateInfo fenceInfo{.sType = VK_STRUCTURE_TYPE_FENCE_CREATE_INFO};
     VkFence fence = VK_NULL_HANDLE;
     vk::Check(vkCreateFence(device, &fenceInfo, nullptr, &fence), "vkCreateFence");
@@ -67,7 +72,7 @@ FrameBounds::FrameBounds(std::shared_ptr<vk::Core> core) : m_core(std::move(core
 
 FrameBounds::~FrameBounds()
 {
-    // The held-back clears may still be running; the pool goes with them.
+    // The frame's commands may still run the deferred rendering.
     if (m_poolSubmission > m_core->Frames().Completed())
         vkDeviceWaitIdle(m_core->Device());
 }
@@ -76,52 +81,88 @@ void FrameBounds::Grow()
 {
     if (m_needed <= m_capacity)
         return;
-    // Nothing reads the old positions once a frame has finished.
+    // Nothing reads the old positions once a frame has been presented.
     m_positions = vk::HostBuffer{};
     m_capacity = std::max(m_needed, m_capacity * 2);
     m_positions = m_core->Memory().CreateHostBuffer(m_capacity, VK_BUFFER_USAGE_TRANSFORM_FEEDBACK_BUFFER_BIT_EXT);
     m_needed = 0;
 }
 
-bool FrameBounds::OpenRendering(Texture2D& color, Texture2D* depth)
+VkCommandBuffer FrameBounds::OpenRendering(Texture2D& color, Texture2D* depth)
 {
-    if (m_deferred) {
-        // A later rendering of the same frame: a clear now lands inside the
-        // frame, where the damage does not follow it.
-        if (color.HasPendingClear() || (depth && depth->HasPendingClear()))
-            m_bounded = false;
-        return true;
+    // One deferred rendering a frame, and only for a frame that begins with
+    // clears of both targets.
+    if (m_state != State::Idle) {
+        m_bounded = false;
+        return VK_NULL_HANDLE;
     }
-    // Only a frame that begins with clears of both targets, on targets left
-    // as attachments by the frame before, can hold its clears back.
-    if (!m_enabled || !color.HasPendingClear() || (depth && !depth->HasPendingClear()) ||
-        color.Layout() != color.AttachmentLayout() || (depth && depth->Layout() != depth->AttachmentLayout()) ||
-        !color.ResolveTarget())
-        return false;
+    if (!m_enabled || FAILED(m_core->RemovedReason()) || !color.HasPendingClear() || (depth && !depth->HasPendingClear()) || !color.ResolveTarget() ||
+        color.Samples() == VK_SAMPLE_COUNT_1_BIT)
+        return VK_NULL_HANDLE;
 
-    // The pool's buffers were last used by the frame before; Present waited
-    // for it, but a frame that failed half-way may not have.
+    // The pool's buffers last ran in the frame before; Present waited for
+    // it, but a frame that failed half-way may not have.
     if (m_poolSubmission > m_core->Frames().Completed())
         m_core->Frames().WaitForSubmitted();
     vk::Check(vkResetCommandPool(m_core->Device(), m_pool.Get(), 0), "vkResetCommandPool");
     m_prePassOpen = false;
+    const VkFormat colorFormat = color.Format();
+    const VkFormat depthFormat = depth ? depth->Format() : VK_FORMAT_UNDEFINED;
+    const VkCommandBufferInheritanceRenderingInfo inheritRendering{
+        .sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_INHERITANCE_RENDERING_INFO,
+        .colorAttachmentCount = 1,
+        .pColorAttachmentFormats = &colorFormat,
+        .depthAttachmentFormat = depthFormat,
+        .stencilAttachmentFormat = depthFormat == VK_FORMAT_D24_UNORM_S8_UINT ? depthFormat : VK_FORMAT_UNDEFINED,
+        .rasterizationSamples = color.Samples(),
+    };
+    const VkCommandBufferInheritanceInfo inherit{
+        .sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_INHERITANCE_INFO,
+        .pNext = &inheritRendering,
+    };
+    const VkCommandBufferBeginInfo begin{
+        .sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO,
+        .flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT | VK_COMMAND_BUFFER_USAGE_RENDER_PASS_CONTINUE_BIT,
+        .pInheritanceInfo = &inherit,
+    };
+    vk::Check(vkBeginCommandBuffer(m_rendering, &begin), "vkBeginCommandBuffer");
 
-    // The pixels outside the damage keep what earlier frames left, so those
-    // must be exactly the clears this frame makes: the same colour, and a
-    // depth buffer nothing else has rendered to since.
-    const bool continuous = m_previous && depth == m_previousDepth.Get() &&
-                            (!depth || depth->Renderings() == m_depthRenderings);
-    m_deferred = true;
+    // Outside the damage the targets keep what earlier frames left, so that
+    // must be exactly the clears this frame makes: the same colour, and
+    // targets nothing else has rendered to since.
     m_color.Reset(&color);
     m_depth.Reset(depth);
     color.TakePendingClear(m_colorClear);
     if (depth)
         depth->TakePendingClear(m_depthClear);
-    m_continuous = continuous && SameColor(m_colorClear, m_previousClear);
+    m_continuous = m_previous && SameColor(m_colorClear, m_previousClear) &&
+                   color.Renderings() == m_colorRenderings && depth == m_previousDepth.Get() &&
+                   (!depth || depth->Renderings() == m_depthRenderings);
     m_bounded = true;
     m_draws.clear();
     m_used = 0;
-    return true;
+    m_state = State::Open;
+    return m_rendering;
+}
+
+void FrameBounds::CloseRendering()
+{
+    if (m_state != State::Open)
+        return;
+    try {
+        vk::Check(vkEndCommandBuffer(m_rendering), "vkEndCommandBuffer");
+        m_state = State::Closed;
+        // Something else is recorded after it in this frame: it takes its
+        // place now, on the whole target.
+        if (!m_presenting) {
+            m_bounded = false;
+            Execute(m_core->Commands(), VkRect2D{{0, 0}, m_color->Extent()});
+            m_state = State::Executed;
+        }
+    } catch (...) {
+        m_core->RecordFailure();
+        m_state = State::Executed;
+    }
 }
 
 void FrameBounds::BeginPrePass()
@@ -144,7 +185,7 @@ void FrameBounds::BeginPrePass()
 
 bool FrameBounds::BeginCapture(std::uint64_t vertices, const D3D11_VIEWPORT& viewport, Capture& capture)
 {
-    if (!m_deferred || !m_bounded)
+    if (m_state != State::Open || !m_bounded)
         return false;
     const VkDeviceSize bytes = vertices * vk::kCapturedVertexBytes;
     if (m_draws.size() == kMaxDraws || bytes > m_capacity - m_used) {
@@ -152,10 +193,12 @@ bool FrameBounds::BeginCapture(std::uint64_t vertices, const D3D11_VIEWPORT& vie
         m_bounded = false;
         return false;
     }
-    if (!m_prePassOpen)
+    const bool fresh = !m_prePassOpen;
+    if (fresh)
         BeginPrePass();
     capture = Capture{
         .commands = m_prePass,
+        .fresh = fresh,
         .buffer = m_positions.buffer.Get(),
         .offset = m_used,
         // A range of no bytes is not one Vulkan takes.
@@ -222,8 +265,36 @@ std::optional<vk::PixelRect> FrameBounds::Bounds()
     return bounds;
 }
 
-VkRect2D FrameBounds::Finish(VkCommandBuffer& first)
+void FrameBounds::Execute(VkCommandBuffer commands, const VkRect2D& area)
 {
+    // The held-back clears are the rendering's, over its area.
+    m_color->SetPendingClear(m_colorClear);
+    if (m_depth)
+        m_depth->SetPendingClear(m_depthClear);
+    BeginRendering(commands, m_color.Get(), m_depth.Get(), RenderingOptions{.area = area, .secondary = true});
+    vkCmdExecuteCommands(commands, 1, &m_rendering);
+    EndRendering(commands, m_color.Get(), true);
+    m_poolSubmission = m_core->Frames().Recording();
+}
+
+VkRect2D FrameBounds::Present(VkCommandBuffer commands)
+{
+    m_presenting = true;
+    m_core->EndRendering();
+    m_presenting = false;
+    if (m_state != State::Closed) {
+        // Nothing was deferred, or it already took the whole target.
+        m_state = State::Idle;
+        m_previous.reset();
+        m_previousDepth.Reset();
+        m_color.Reset();
+        m_depth.Reset();
+        return VkRect2D{};
+    }
+    // A clear made after the frame's draws covers more than they do.
+    if (m_color->HasPendingClear())
+        m_bounded = false;
+
     const VkExtent2D extent = m_color->Extent();
     const vk::PixelRect whole{0, 0, static_cast<std::int32_t>(extent.width), static_cast<std::int32_t>(extent.height)};
     if (m_prePassOpen)
@@ -238,74 +309,27 @@ VkRect2D FrameBounds::Finish(VkCommandBuffer& first)
     const VkRect2D area{{damage.left, damage.top},
                         {static_cast<std::uint32_t>(damage.right - damage.left),
                          static_cast<std::uint32_t>(damage.bottom - damage.top)}};
-
-    // The held-back clears, over the damage, ahead of the frame's draws.
-    const VkCommandBufferBeginInfo begin{
-        .sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO,
-        .flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT,
-    };
-    vk::Check(vkBeginCommandBuffer(m_clears, &begin), "vkBeginCommandBuffer");
-    m_color->AttachmentBarrier(m_clears);
-    if (m_depth)
-        m_depth->AttachmentBarrier(m_clears);
-    const VkRenderingAttachmentInfo colorAttachment{
-        .sType = VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO,
-        .imageView = m_color->View(),
-        .imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
-        .loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR,
-        .storeOp = VK_ATTACHMENT_STORE_OP_STORE,
-        .clearValue = m_colorClear,
-    };
-    const VkRenderingAttachmentInfo depthAttachment{
-        .sType = VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO,
-        .imageView = m_depth ? m_depth->View() : VK_NULL_HANDLE,
-        .imageLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL,
-        .loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR,
-        .storeOp = VK_ATTACHMENT_STORE_OP_STORE,
-        .clearValue = m_depthClear,
-    };
-    const VkRenderingInfo rendering{
-        .sType = VK_STRUCTURE_TYPE_RENDERING_INFO,
-        .renderArea = area,
-        .layerCount = 1,
-        .colorAttachmentCount = 1,
-        .pColorAttachments = &colorAttachment,
-        .pDepthAttachment = m_depth ? &depthAttachment : nullptr,
-        .pStencilAttachment = m_depth ? &depthAttachment : nullptr,
-    };
-    vkCmdBeginRendering(m_clears, &rendering);
-    vkCmdEndRendering(m_clears);
-    m_color->AttachmentBarrier(m_clears);
-    if (m_depth)
-        m_depth->AttachmentBarrier(m_clears);
-    vk::Check(vkEndCommandBuffer(m_clears), "vkEndCommandBuffer");
-    first = m_clears;
-    m_poolSubmission = m_core->Frames().Recording();
+    Execute(commands, area);
 
     // What the next frame finds outside its damage: these clears, and the
     // pixels this frame's draws reached, when they are known.
     m_previous = bounds;
     m_previousClear = m_colorClear;
     m_previousDepth.Reset(m_depth.Get());
+    m_colorRenderings = m_color->Renderings();
     m_depthRenderings = m_depth ? m_depth->Renderings() : 0;
-    m_deferred = false;
+    m_state = State::Idle;
     m_color.Reset();
     m_depth.Reset();
     Grow();
     return area;
 }
 
-void FrameBounds::FinishWhole()
-{
-    m_previous.reset();
-    m_previousDepth.Reset();
-}
-
 void FrameBounds::Forget()
 {
     m_previous.reset();
     m_previousDepth.Reset();
-    m_deferred = false;
+    m_state = State::Idle;
     m_prePassOpen = false;
     m_color.Reset();
     m_depth.Reset();

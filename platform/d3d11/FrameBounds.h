@@ -1,22 +1,24 @@
 #pragma once
 // Where a swap chain's frame can differ from the one before, so that only
-// that part of the back buffer is cleared, resolved, read back and shown.
+// that part of the back buffer is cleared, rendered, resolved, read back and
+// shown.
 //
-// While the program draws on the back buffer, each draw is also recorded
-// into a pre-pass that runs the stages up to rasterisation, captures the
-// clip positions of every primitive they produce and rasterises nothing.
-// The frame's clears of the back buffer and of its depth buffer are held
-// back. At Present the pre-pass runs first; the pixels its positions can
-// cover, with those the previous frame covered, are the frame's damage. The
-// held-back clears then cover the damage alone, ahead of the frame's draws:
-// outside it both targets still hold the same clears from earlier frames,
-// which is what Direct3D's whole clears would have left there.
+// The frame's rendering on the back buffer is recorded into a command
+// buffer of its own, to be opened in the frame's commands at Present, and
+// each of its draws also into a pre-pass that runs the stages up to
+// rasterisation, captures the clip positions of every primitive they make
+// and rasterises nothing. At Present the pre-pass runs first; the pixels its
+// positions can cover, with those the previous frame covered, are the
+// frame's damage, and the rendering is opened on that area alone, its
+// clears applied to it and its resolve limited to it. Outside it the targets
+// still hold the same clears from earlier frames, which is what Direct3D's
+// whole clears would have left there.
 //
-// The frame takes the whole target whenever that cannot be known: the first
-// frame of new targets, a frame that does not begin with clears of both
-// targets, a draw the pre-pass cannot follow, another clear colour, a clear
-// or a depth buffer outside the frame's pattern, no transform feedback, or
-// the whole-frame switch (KINETROPE_FULL_FRAMES=1 in the environment).
+// The frame takes the whole target whenever that cannot be known: new
+// targets, a frame that does not begin with clears of both targets, a draw
+// the pre-pass cannot follow, another clear colour, a clear or a rendering
+// outside the frame's pattern, no transform feedback, or the whole-frame
+// switch (KINETROPE_FULL_FRAMES=1 in the environment).
 
 #include "platform/d3d11/Texture2D.h"
 #include "platform/d3d11/vk/PositionCapture.h"
@@ -38,15 +40,19 @@ public:
     // Whether frames can be bounded at all on this device and in this run.
     bool Enabled() const { return m_enabled; }
 
-    // A rendering opens on color (the back buffer) and depth. True when it
-    // is deferred: it loads both targets and leaves the resolve to Present;
-    // the first deferred rendering of a frame takes the targets' clears.
-    bool OpenRendering(Texture2D& color, Texture2D* depth);
+    // A rendering opens on color (the back buffer) and depth. Returns the
+    // command buffer to record it into when it is deferred to Present (the
+    // frame's clears of both targets go with it), else VK_NULL_HANDLE.
+    VkCommandBuffer OpenRendering(Texture2D& color, Texture2D* depth);
+    // The deferred rendering ends. Before Present it is opened at once, on
+    // the whole target.
+    void CloseRendering();
 
     // Where one draw's capture goes: the pre-pass command buffer, with a
     // rendering open, and the transform-feedback ranges.
     struct Capture {
         VkCommandBuffer commands = VK_NULL_HANDLE;
+        bool fresh = false; // the command buffer was begun for this draw: nothing is bound
         VkBuffer buffer = VK_NULL_HANDLE;
         VkDeviceSize offset = 0;
         VkDeviceSize size = 0;
@@ -60,20 +66,21 @@ public:
     // Something changed the back buffer in a way the pre-pass cannot follow.
     void Lose() { m_bounded = false; }
 
-    // Whether the current frame's renderings on the back buffer are deferred.
-    bool Deferred() const { return m_deferred; }
-
-    // At Present of a deferred frame: runs the pre-pass, records the held
-    // back clears over the damage into a command buffer for the frame's
-    // submission to run first (first), and returns the damage.
-    VkRect2D Finish(VkCommandBuffer& first);
-    // At Present of a frame that was not deferred.
-    void FinishWhole();
+    // At Present: ends the frame's rendering, runs the pre-pass, and records
+    // into commands the deferred rendering opened on the frame's damage,
+    // which it returns; the whole target when nothing was deferred.
+    VkRect2D Present(VkCommandBuffer commands);
 
     // The targets are replaced: the next frames start from nothing known.
     void Forget();
 
 private:
+    enum class State {
+        Idle,     // nothing deferred this frame
+        Open,     // the deferred rendering is being recorded
+        Closed,   // it has ended and waits for Present
+        Executed, // it was opened before Present, on the whole target
+    };
     struct DrawCapture {
         VkDeviceSize offset = 0;
         vk::ScreenViewport viewport;
@@ -83,22 +90,25 @@ private:
     void RunPrePass();
     // The pixels this frame's draws can reach; none when not bounded.
     std::optional<vk::PixelRect> Bounds();
+    // Records the deferred rendering into commands, on area.
+    void Execute(VkCommandBuffer commands, const VkRect2D& area);
     void Grow();
 
     std::shared_ptr<vk::Core> m_core;
     bool m_enabled = false;
     vk::UniqueCommandPool m_pool;
-    VkCommandBuffer m_prePass = VK_NULL_HANDLE; // capture draws, submitted and waited for at Present
-    VkCommandBuffer m_clears = VK_NULL_HANDLE;  // the held-back clears, run ahead of the frame
+    VkCommandBuffer m_prePass = VK_NULL_HANDLE;   // capture draws, submitted and waited for at Present
+    VkCommandBuffer m_rendering = VK_NULL_HANDLE; // the frame's draws, secondary to the frame's commands
     vk::UniqueFence m_fence;
-    std::uint64_t m_poolSubmission = 0;         // the submission that last used the pool's buffers
-    vk::HostBuffer m_positions;                 // captured clip positions
-    vk::HostBuffer m_counters;                  // bytes captured per draw
-    VkDeviceSize m_capacity = 0;                // bytes of m_positions
-    VkDeviceSize m_needed = 0;                  // bytes a frame wanted beyond m_capacity
+    std::uint64_t m_poolSubmission = 0;           // the submission that last ran the pool's buffers
+    vk::HostBuffer m_positions;                   // captured clip positions
+    vk::HostBuffer m_counters;                    // bytes captured per draw
+    VkDeviceSize m_capacity = 0;                  // bytes of m_positions
+    VkDeviceSize m_needed = 0;                    // bytes a frame wanted beyond m_capacity
 
     // The frame being drawn.
-    bool m_deferred = false;
+    State m_state = State::Idle;
+    bool m_presenting = false;
     bool m_bounded = false;    // every draw so far was captured
     bool m_continuous = false; // outside the damage, the targets hold this frame's clears
     bool m_prePassOpen = false;
@@ -113,7 +123,8 @@ private:
     std::optional<vk::PixelRect> m_previous; // pixels the last frame covered, when known
     VkClearValue m_previousClear{};
     Ref<Texture2D> m_previousDepth;
-    std::uint64_t m_depthRenderings = 0; // renderings on it when the last frame ended
+    std::uint64_t m_colorRenderings = 0;     // renderings on each when the last frame ended
+    std::uint64_t m_depthRenderings = 0;
 };
 
 } // namespace d3d11

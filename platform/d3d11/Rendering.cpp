@@ -53,6 +53,7 @@ VkRect2D BeginRendering(VkCommandBuffer commands, Texture2D* color, Texture2D* d
     }
     const VkRenderingInfo info{
         .sType = VK_STRUCTURE_TYPE_RENDERING_INFO,
+        .flags = options.secondary ? VkRenderingFlags{VK_RENDERING_CONTENTS_SECONDARY_COMMAND_BUFFERS_BIT} : 0u,
         .renderArea = area,
         .layerCount = 1,
         .colorAttachmentCount = color ? 1u : 0u,

@@ -14,6 +14,8 @@ struct RenderingOptions {
     // Whether colour resolves into its resolve target when the rendering
     // ends; outside a partial area the target keeps what it holds.
     bool resolve = true;
+    // Whether the rendering's commands come from a secondary command buffer.
+    bool secondary = false;
 };
 
 // Opens a rendering on color and depth (either may be null): moves them to

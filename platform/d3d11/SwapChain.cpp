@@ -151,21 +151,16 @@ HRESULT SwapChain::Present(UINT, UINT)
     if (FAILED(m_core->RemovedReason()))
         return m_core->RemovedReason();
     try {
-        m_core->EndRendering();
         VkCommandBuffer commands = m_core->Commands();
         const VkRect2D whole{{0, 0}, {m_desc.BufferDesc.Width, m_desc.BufferDesc.Height}};
-        VkRect2D area = whole;
-        VkCommandBuffer first = VK_NULL_HANDLE;
-        if (m_bounds.Deferred()) {
-            // A clear made after the frame's draws covers more than they do.
-            if (m_backBuffer->HasPendingClear())
-                m_bounds.Lose();
-            area = m_bounds.Finish(first);
-        } else {
-            m_bounds.FinishWhole();
-        }
+        VkRect2D area = m_bounds.Present(commands);
+        // Closing the frame's rendering can fail like any recording.
+        if (FAILED(m_core->RemovedReason()))
+            return m_core->RemovedReason();
+        if (!area.extent.width)
+            area = whole;
         RecordReadback(commands, RecordResolve(commands, area), area);
-        m_core->Submit(first);
+        m_core->Submit();
         // The window needs the pixels now; the display is never waited for.
         m_core->Frames().WaitForSubmitted();
         const QSize size(static_cast<int>(m_desc.BufferDesc.Width), static_cast<int>(m_desc.BufferDesc.Height));

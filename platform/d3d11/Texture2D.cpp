@@ -105,35 +105,6 @@ void Texture2D::Transition(VkCommandBuffer commands, VkImageLayout layout, bool 
     m_layout = layout;
 }
 
-VkImageLayout Texture2D::AttachmentLayout() const
-{
-    return (m_aspects & VK_IMAGE_ASPECT_DEPTH_BIT) ? VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL
-                                                   : VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-}
-
-void Texture2D::AttachmentBarrier(VkCommandBuffer commands) const
-{
-    const VkImageMemoryBarrier2 barrier{
-        .sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER_2,
-        .srcStageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT,
-        .srcAccessMask = VK_ACCESS_2_MEMORY_WRITE_BIT,
-        .dstStageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT,
-        .dstAccessMask = VK_ACCESS_2_MEMORY_READ_BIT | VK_ACCESS_2_MEMORY_WRITE_BIT,
-        .oldLayout = AttachmentLayout(),
-        .newLayout = AttachmentLayout(),
-        .srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED,
-        .dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED,
-        .image = m_image.image.Get(),
-        .subresourceRange = {.aspectMask = m_aspects, .levelCount = 1, .layerCount = 1},
-    };
-    const VkDependencyInfo dependency{
-        .sType = VK_STRUCTURE_TYPE_DEPENDENCY_INFO,
-        .imageMemoryBarrierCount = 1,
-        .pImageMemoryBarriers = &barrier,
-    };
-    vkCmdPipelineBarrier2(commands, &dependency);
-}
-
 void Texture2D::SetPendingClear(const VkClearValue& value)
 {
     m_clear = value;

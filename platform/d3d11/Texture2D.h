@@ -33,13 +33,6 @@ public:
     // Records a barrier that moves the image to layout after everything
     // recorded before it; discard drops the contents.
     void Transition(VkCommandBuffer commands, VkImageLayout layout, bool discard = false);
-    // The layout the commands recorded so far leave the image in.
-    VkImageLayout Layout() const { return m_layout; }
-    // The attachment layout of the image's kind.
-    VkImageLayout AttachmentLayout() const;
-    // Records a barrier that keeps the image in its attachment layout, into
-    // commands that run before those which recorded its layouts so far.
-    void AttachmentBarrier(VkCommandBuffer commands) const;
 
     // Renderings opened on the image so far.
     std::uint64_t Renderings() const { return m_renderings; }

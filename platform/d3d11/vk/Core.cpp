@@ -63,10 +63,10 @@ VkCommandBuffer Core::Commands()
     return m_frames.Commands();
 }
 
-void Core::Submit(VkCommandBuffer first)
+void Core::Submit()
 {
     EndRendering();
-    m_frames.Submit(first);
+    m_frames.Submit();
 }
 
 void Core::RecordFailure() noexcept

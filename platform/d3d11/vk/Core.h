@@ -60,9 +60,8 @@ public:
     // The current submission's command buffer, begun. Throws once the device
     // is removed: nothing more is recorded.
     VkCommandBuffer Commands();
-    // Closes the open rendering and submits the current frame, after first
-    // (an ended command buffer) when there is one.
-    void Submit(VkCommandBuffer first = VK_NULL_HANDLE);
+    // Closes the open rendering and submits the current frame.
+    void Submit();
 
     void SetRenderingOwner(RenderingOwner* owner) { m_renderingOwner = owner; }
     void EndRendering()

@@ -46,28 +46,28 @@ VkCommandBuffer Frames::Commands()
     return frame.commands;
 }
 
-void Frames::Submit(VkCommandBuffer first)
+void Frames::Submit()
 {
     Frame& frame = m_frames[m_current];
     const VkFence fence = frame.fence.Get();
-    VkCommandBufferSubmitInfo commandInfos[2]{};
-    std::uint32_t count = 0;
-    if (first)
-        commandInfos[count++] = {.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_SUBMIT_INFO, .commandBuffer = first};
     if (frame.recording) {
         frame.recording = false;
         Check(vkEndCommandBuffer(frame.commands), "vkEndCommandBuffer");
-        commandInfos[count++] = {.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_SUBMIT_INFO,
-                                 .commandBuffer = frame.commands};
+        const VkCommandBufferSubmitInfo commandInfo{
+            .sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_SUBMIT_INFO,
+            .commandBuffer = frame.commands,
+        };
+        const VkSubmitInfo2 submit{
+            .sType = VK_STRUCTURE_TYPE_SUBMIT_INFO_2,
+            .commandBufferInfoCount = 1,
+            .pCommandBufferInfos = &commandInfo,
+        };
+        Check(vkQueueSubmit2(m_device.Queue(), 1, &submit, fence), "vkQueueSubmit2");
+    } else {
+        // Nothing recorded, but the frame's retired objects may still be in
+        // use by earlier work: an empty submission signals behind it.
+        Check(vkQueueSubmit2(m_device.Queue(), 0, nullptr, fence), "vkQueueSubmit2");
     }
-    // With nothing recorded, the frame's retired objects may still be in
-    // use by earlier work: an empty submission signals behind it.
-    const VkSubmitInfo2 submit{
-        .sType = VK_STRUCTURE_TYPE_SUBMIT_INFO_2,
-        .commandBufferInfoCount = count,
-        .pCommandBufferInfos = commandInfos,
-    };
-    Check(vkQueueSubmit2(m_device.Queue(), count ? 1 : 0, count ? &submit : nullptr, fence), "vkQueueSubmit2");
     frame.submission = m_recording++;
     m_current = (m_current + 1) % kFrames;
     Frame& next = m_frames[m_current];

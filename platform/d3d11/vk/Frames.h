@@ -20,10 +20,10 @@ public:
     // The command buffer of the submission being recorded, begun.
     VkCommandBuffer Commands();
 
-    // Submits what was recorded (an empty submission when nothing was),
-    // after first (an ended command buffer) when there is one, and moves to
-    // the next frame, whose objects are recycled once its fence has signalled.
-    void Submit(VkCommandBuffer first = VK_NULL_HANDLE);
+    // Submits what was recorded (an empty submission when nothing was) and
+    // moves to the next frame, whose objects are recycled once its fence has
+    // signalled.
+    void Submit();
     // Waits until every submission so far has completed.
     void WaitForSubmitted();
 
