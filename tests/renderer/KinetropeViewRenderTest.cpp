@@ -18,6 +18,10 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -245,22 +249,39 @@ TEST_F(ViewRenderer, EmptyClientAreaDrawsNoFrame)
     EXPECT_EQ(Frame().size(), QSize(800, 600));
 }
 
-// Shader folders with one file broken or missing.
+// Shader folders with one file broken, missing or not a regular file.
 class BrokenShaders : public ViewRenderer {
 protected:
-    std::filesystem::path CopyShaders(const char* broken, const char* text)
+    enum class Kind { Text, Missing, Fifo, Folder, Unreadable };
+
+    std::filesystem::path CopyShaders(const char* broken, Kind kind, const char* text)
     {
         const std::filesystem::path dir = m_dir.path().toStdString();
         for (const char* name : {"VertexShader.hlsl", "Geometry_Shader.hlsl", "PixelShader.hlsl"}) {
+            const std::filesystem::path path = dir / name;
             if (broken && std::string(name) == broken) {
-                if (text) {
-                    QFile file(QString::fromStdString((dir / name).string()));
+                switch (kind) {
+                case Kind::Text:
+                case Kind::Unreadable: {
+                    QFile file(QString::fromStdString(path.string()));
                     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-                    file.write(text);
+                    file.write(text ? text : "");
+                    if (kind == Kind::Unreadable)
+                        std::filesystem::permissions(path, std::filesystem::perms::none);
+                    break;
+                }
+                case Kind::Missing:
+                    break;
+                case Kind::Fifo:
+                    EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+                    break;
+                case Kind::Folder:
+                    std::filesystem::create_directory(path);
+                    break;
                 }
                 continue;
             }
-            std::filesystem::copy_file(std::filesystem::path(KINETROPE_SHADER_DIR) / name, dir / name);
+            std::filesystem::copy_file(std::filesystem::path(KINETROPE_SHADER_DIR) / name, path);
         }
         return dir;
     }
@@ -272,24 +293,39 @@ TEST_F(BrokenShaders, ViewShowsWhyAndDrawsNoFigure)
 {
     struct Case {
         const char* file;
-        const char* text;  // null: the file is missing
-        const char* mentions;
+        Kind kind;
+        const char* text;
+        std::vector<const char*> mentions;
     };
     const Case cases[] = {
-        {"VertexShader.hlsl", nullptr, "VertexShader.hlsl"},
-        {"PixelShader.hlsl", nullptr, "PixelShader.hlsl"},
-        {"Geometry_Shader.hlsl", "// broken\n\nthis is not a shader;\n", "Geometry_Shader.hlsl:3"},
-        {"VertexShader.hlsl",
+        {"VertexShader.hlsl", Kind::Missing, nullptr, {"could not be read", "VertexShader.hlsl", "not found"}},
+        {"PixelShader.hlsl", Kind::Missing, nullptr, {"PixelShader.hlsl", "working folder"}},
+        {"Geometry_Shader.hlsl", Kind::Text, "// broken\n\nthis is not a shader;\n",
+         {"did not compile", "Geometry_Shader.hlsl:3"}},
+        {"VertexShader.hlsl", Kind::Text,
          "float4 VS(float3 p : POSITION, float3 n : NORMAL) : SV_POSITION { return float4(p + n, 1); }\n",
-         "POSITION and COLOR"},
+         {"POSITION and COLOR"}},
+        // Reading a FIFO would wait for a writer that never comes.
+        {"VertexShader.hlsl", Kind::Fifo, nullptr, {"VertexShader.hlsl", "not a regular file", "FIFO"}},
+        {"PixelShader.hlsl", Kind::Folder, nullptr, {"PixelShader.hlsl", "not a regular file", "folder"}},
+        {"Geometry_Shader.hlsl", Kind::Unreadable, "", {"Geometry_Shader.hlsl", "cannot be read", "Permission denied"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
+        static const char* const kKindNames[] = {"text", "missing", "FIFO", "folder", "unreadable"};
+        SCOPED_TRACE(std::string(c.file) + ", " + kKindNames[static_cast<int>(c.kind)]);
         ASSERT_TRUE(m_dir.isValid());
-        const std::filesystem::path dir = CopyShaders(c.file, c.text);
+        const std::filesystem::path dir = CopyShaders(c.file, c.kind, c.text);
+        // Whoever may read every file, root above all, cannot be refused one.
+        if (c.kind == Kind::Unreadable && access((dir / c.file).c_str(), R_OK) == 0) {
+            std::filesystem::remove_all(dir);
+            std::filesystem::create_directory(dir);
+            continue;
+        }
         CreateView({640, 480}, dir);
         EXPECT_FALSE(m_view->m_bRendererReady);
-        EXPECT_NE(m_view->RendererError().find(c.mentions), std::string::npos) << m_view->RendererError();
+        for (const char* part : c.mentions)
+            EXPECT_NE(m_view->RendererError().find(part), std::string::npos)
+                << "lacks \"" << part << "\": " << m_view->RendererError();
         Resize({700, 500});
         EXPECT_NE(theApp.m_pRenderView, m_view) << "a view that cannot draw is not animated";
         const QImage shown = Window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -304,8 +340,8 @@ TEST_F(BrokenShaders, ViewShowsWhyAndDrawsNoFigure)
         EXPECT_EQ(yellow, 0) << "no figure is drawn";
         EXPECT_GT(white, 50) << "the reason is written in the window";
         TearDown();
-        for (const auto& entry : std::filesystem::directory_iterator(dir))
-            std::filesystem::remove(entry.path());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directory(dir);
     }
 }
 
