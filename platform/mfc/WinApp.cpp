@@ -9,6 +9,7 @@
 #include "platform/win32/Resources.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSettings>
@@ -223,8 +224,17 @@ void CWinApp::OnFileNew()
 
 void CWinApp::OnFileOpen()
 {
+    // The dialog opens where the last document came from, as Windows' file
+    // dialogs remember; without one, in the working folder (the home folder
+    // when started from the desktop).
+    QString folder;
+    if (!m_recentFiles.empty()) {
+        const QFileInfo recent(QString::fromStdString(m_recentFiles.front().Str()));
+        if (recent.dir().exists())
+            folder = recent.absolutePath();
+    }
     // With no filter of the program's own, every file may be chosen.
-    const QString name = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Open"), QString(),
+    const QString name = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Open"), folder,
                                                       QStringLiteral("All Files (*)"));
     if (!name.isEmpty())
         OpenDocumentFile(name.toStdString().c_str());

@@ -394,6 +394,18 @@ TEST_F(ShellTest, FileOpenTakesAnyFileWithoutReadingItAndRemembersFour)
     EXPECT_TRUE(Frame()->GetCommandAction(ID_FILE_MRU_FILE1 + 3)->isEnabled());
     EXPECT_FALSE(Frame()->IsCommandEnabled(ID_FILE_MRU_FILE1 + 4));
 
+    // File Open starts where the last document came from, not in the
+    // working folder (an installed program's may be anywhere).
+    const QString lastFolder = QFileInfo(paths[4]).absolutePath();
+    ASSERT_NE(QDir::current().absolutePath(), lastFolder);
+    EXPECT_EQ(WithModal([] { Frame()->ExecuteCommand(ID_FILE_OPEN); },
+                        [&](QWidget* modal) {
+                            auto* dialog = qobject_cast<QFileDialog*>(modal);
+                            ASSERT_NE(dialog, nullptr);
+                            EXPECT_EQ(dialog->directory().absolutePath(), lastFolder);
+                        }),
+              1);
+
     theApp.OnFileNew();
     EXPECT_EQ(Caption(), "Untitled - Kinetrope");
 }
