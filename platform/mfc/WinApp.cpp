@@ -15,6 +15,8 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <cstdio>
+#include <string_view>
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 
@@ -264,8 +266,42 @@ void CWinApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI)
     pCmdUI->Enable(pCmdUI->m_nID - ID_FILE_MRU_FIRST < m_recentFiles.size() ? TRUE : FALSE);
 }
 
+namespace {
+
+// --help and --version are answered before anything of the window system
+// starts, so they work without a display; every other argument is left to
+// the document command line. The texts come from the version record.
+bool AnswerInformationOption(int argc, char** argv)
+{
+    const VERSIONINFO& version = GetModuleResources().version;
+    const std::string name = argc > 0 ? QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toStdString() : "";
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--version") {
+            std::printf("%s %s\n", version.fileDescription.c_str(), version.productVersionText.c_str());
+            return true;
+        }
+        if (argument == "--help") {
+            std::printf("Usage: %s [FILE]\n"
+                        "Starts %s %s with FILE as its document, or with a new, untitled one.\n"
+                        "\n"
+                        "  --help     show this help and exit\n"
+                        "  --version  show the version and exit\n"
+                        "\n"
+                        "Qt's options for the window system, such as -platform NAME, are taken too.\n",
+                        name.c_str(), version.fileDescription.c_str(), version.productVersionText.c_str());
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 int AfxWinMain(int argc, char** argv)
 {
+    if (AnswerInformationOption(argc, argv))
+        return 0;
     QApplication application(argc, argv);
     CWinApp* app = AfxGetApp();
     if (!app)
