@@ -6,7 +6,9 @@
 // figure's yellow first shows. The program is then ended with SIGTERM.
 // Alternating with each program start, the plain Vulkan baseline starts as a
 // process of its own and renders its first frame, the least any program
-// drawing with lavapipe waits for.
+// drawing with lavapipe waits for. KINETROPE_PROGRAM in the environment
+// names another build of the program to time (an installed one, an older
+// one); it runs in the shaders folder all the same.
 
 #include "bench/vulkan_baseline/PlainVulkanFrame.h"
 
@@ -33,7 +35,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kTimeout = std::chrono::seconds(60);
-constexpr int kStride = 4;  // pixels sampled: every fourth of every fourth row
+constexpr int kStride = 8;  // pixels sampled: every eighth of every eighth row
 
 double Seconds(Clock::duration d)
 {
@@ -134,7 +136,8 @@ std::optional<Startup> StartProgram(Display* display, benchmark::State& state)
         return std::nullopt;
     }
     const Clock::time_point start = Clock::now();
-    const pid_t pid = Start(KINETROPE_PROGRAM, {}, KINETROPE_SHADER_DIR,
+    const char* other = std::getenv("KINETROPE_PROGRAM");
+    const pid_t pid = Start(other && *other ? other : KINETROPE_PROGRAM, {}, KINETROPE_SHADER_DIR,
                             {std::string("XDG_CONFIG_HOME=") + settings, "QT_QPA_PLATFORM=xcb"});
     Startup result;
     bool mapped = false, painted = false, bars = false, figure = false;
@@ -165,6 +168,8 @@ std::optional<Startup> StartProgram(Display* display, benchmark::State& state)
             figure = true;
             result.firstFrame = now;
         }
+        // The program gets the processor between looks.
+        usleep(1000);
     }
     kill(pid, SIGTERM);
     int status = 0;

@@ -50,6 +50,19 @@ void LayerWindow::ShowFrame(const void* rgba, int width, int height, qsizetype b
 
 void LayerWindow::paintEvent(QPaintEvent*)
 {
+    // Qt paints a top-level window in one pass and shows none of it before
+    // the pass ends, where Windows paints each child window on its own. A
+    // child whose first paint is slow (a renderer's first frame, compiled
+    // by the driver on first use) would keep the whole window black. So a
+    // child's first paint shows its background only, and its procedure
+    // paints in the next pass, after the window around it is on screen.
+    if (!m_paintedBefore && !isWindow()) {
+        m_paintedBefore = true;
+        QPainter(this).fillRect(rect(), palette().window());
+        QMetaObject::invokeMethod(this, qOverload<>(&QWidget::update), Qt::QueuedConnection);
+        return;
+    }
+    m_paintedBefore = true;
     m_inPaint = true;
     Send(WM_ERASEBKGND, 0, 0);
     Send(WM_PAINT, 0, 0);

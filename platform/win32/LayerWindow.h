@@ -4,7 +4,9 @@
 // Messages: WM_SIZE, WM_ERASEBKGND and WM_PAINT, WM_RBUTTONDOWN and
 // WM_RBUTTONUP (client coordinates), WM_CONTEXTMENU for the keyboard's menu
 // key (screen coordinates; a mouse click's menu comes from the default
-// processing of WM_RBUTTONUP), WM_CLOSE; all positions in device pixels.
+// processing of WM_RBUTTONUP), WM_CLOSE; all positions in device pixels. A
+// child window's very first paint shows its background and leaves WM_PAINT
+// to the next pass, so that the window around it reaches the screen first.
 // Platform-internal: only code under platform/ includes this header.
 
 #include "platform/win32/Window.h"
@@ -52,6 +54,7 @@ private:
     WindowProcedure* m_procedure = nullptr;
     QImage m_frame;
     bool m_inPaint = false;
+    bool m_paintedBefore = false;
 };
 
 // Drops the queued messages of a window that is going away.
