@@ -4,6 +4,7 @@
 #include "doc/KinetropeDoc.h"
 #include "platform/d3d11/Validation.h"
 #include "platform/win32/LayerWindow.h"
+#include "render/DeviceFailureText.h"
 #include "view/KinetropeView.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,9 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -356,6 +359,78 @@ TEST_F(ViewRenderer, NoDeviceOfTheDriverTypeShowsWhy)
     EXPECT_NE(m_view->RendererError().find("0x887A0004"), std::string::npos) << m_view->RendererError();
     Resize({700, 500});
     EXPECT_EQ(m_view->m_pContext, nullptr) << "creation is not retried on every resize";
+}
+
+// Every code device creation can fail with gets its cause in words, what to
+// do about it, and the code itself for a report.
+TEST(DeviceFailureText, EveryCodeSaysWhyAndWhatToDo)
+{
+    struct Case {
+        HRESULT result;
+        const char* code;
+        std::vector<const char*> says;
+    };
+    const Case cases[] = {
+        {DXGI_ERROR_UNSUPPORTED, "0x887A0004", {"processor (CPU)", "sudo apt install mesa-vulkan-drivers"}},
+        {E_FAIL, "0x80004005", {"no working Vulkan driver", "sudo apt install libvulkan1 mesa-vulkan-drivers"}},
+        {E_OUTOFMEMORY, "0x8007000E", {"not enough memory", "Close other programs"}},
+        {DXGI_ERROR_DEVICE_REMOVED, "0x887A0005", {"stopped working", "--reinstall mesa-vulkan-drivers"}},
+        {DXGI_ERROR_INVALID_CALL, "0x887A0001", {"could not be set up", "--reinstall mesa-vulkan-drivers", "report"}},
+        {E_INVALIDARG, "0x80070057", {"could not be set up", "--reinstall mesa-vulkan-drivers", "report"}},
+        {E_NOINTERFACE, "0x80004002", {"could not be set up", "--reinstall mesa-vulkan-drivers", "report"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const std::string text = DeviceFailureText(c.result);
+        EXPECT_EQ(text.rfind("Kinetrope cannot draw: ", 0), 0u) << text;
+        EXPECT_NE(text.find(c.code), std::string::npos) << text;
+        for (const char* part : c.says)
+            EXPECT_NE(text.find(part), std::string::npos) << "lacks \"" << part << "\": " << text;
+    }
+}
+
+// Changes an environment variable for the life of the object.
+class EnvironmentVariable {
+public:
+    EnvironmentVariable(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        setenv(name, value, 1);
+    }
+    ~EnvironmentVariable()
+    {
+        if (m_old)
+            setenv(m_name, m_old->c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+TEST_F(ViewRenderer, WithoutAnyVulkanDriverTheViewSaysWhichPackageToInstall)
+{
+    // The Vulkan loader finds no driver at all, as on a machine without
+    // Mesa's Vulkan drivers.
+    const EnvironmentVariable drivers("VK_DRIVER_FILES", "/nonexistent/no-driver.json");
+    const EnvironmentVariable oldName("VK_ICD_FILENAMES", "/nonexistent/no-driver.json");
+    // Nothing is drawn, and the loader's complaint about the missing driver
+    // is what this test causes, not a fault: the validation layer stays off.
+    const EnvironmentVariable validation("KINETROPE_VALIDATION", "0");
+    CreateView({640, 480});
+    EXPECT_FALSE(m_view->m_bRendererReady);
+    EXPECT_EQ(m_view->m_pDevice, nullptr);
+    EXPECT_NE(m_view->RendererError().find("sudo apt install"), std::string::npos) << m_view->RendererError();
+    EXPECT_NE(m_view->RendererError().find("mesa-vulkan-drivers"), std::string::npos) << m_view->RendererError();
+    const QImage shown = Window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int white = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            white += qRed(shown.pixel(x, y)) >= 240 && qGreen(shown.pixel(x, y)) >= 240 && qBlue(shown.pixel(x, y)) >= 240;
+    EXPECT_GT(white, 50) << "the reason is written in the window";
 }
 
 }  // namespace
