@@ -4,6 +4,7 @@
 #include "platform/mfc/CommandLineInfo.h"
 #include "platform/mfc/DocTemplate.h"
 #include "platform/mfc/Document.h"
+#include "platform/mfc/SessionEnd.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/Resources.h"
@@ -303,6 +304,7 @@ int AfxWinMain(int argc, char** argv)
     if (AnswerInformationOption(argc, argv))
         return 0;
     QApplication application(argc, argv);
+    mfc::CloseOnTerminationSignal();
     CWinApp* app = AfxGetApp();
     if (!app)
         return -1;
