@@ -5,6 +5,7 @@
 #include "platform/mfc/DocTemplate.h"
 #include "platform/mfc/Document.h"
 #include "platform/mfc/SessionEnd.h"
+#include "platform/mfc/SettingsStore.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/Resources.h"
@@ -85,8 +86,10 @@ int CWinApp::Run()
 
 int CWinApp::ExitInstance()
 {
-    if (!m_strRegistryKey.IsEmpty())
-        QSettings(QString::fromStdString(m_strRegistryKey.Str()), QString::fromStdString(m_strAppName.Str())).sync();
+    if (!m_strRegistryKey.IsEmpty()) {
+        QSettings settings(QString::fromStdString(m_strRegistryKey.Str()), QString::fromStdString(m_strAppName.Str()));
+        mfc::SaveSettings(settings);
+    }
     return 0;
 }
 
@@ -119,8 +122,7 @@ BOOL CWinApp::WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue
 {
     QSettings settings(QString::fromStdString(m_strRegistryKey.Str()), QString::fromStdString(m_strAppName.Str()));
     settings.setValue(Key(lpszSection, lpszEntry), nValue);
-    settings.sync();
-    return settings.status() == QSettings::NoError ? TRUE : FALSE;
+    return mfc::SaveSettings(settings) ? TRUE : FALSE;
 }
 
 CString CWinApp::GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszDefault)
@@ -139,8 +141,7 @@ BOOL CWinApp::WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR
         settings.setValue(Key(lpszSection, lpszEntry), QString::fromUtf8(lpszValue));
     else
         settings.remove(Key(lpszSection, lpszEntry));
-    settings.sync();
-    return settings.status() == QSettings::NoError ? TRUE : FALSE;
+    return mfc::SaveSettings(settings) ? TRUE : FALSE;
 }
 
 void CWinApp::LoadStdProfileSettings(UINT nMaxMRU)
