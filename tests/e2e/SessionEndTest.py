@@ -40,7 +40,10 @@ def wait_for_window(name, program, timeout=STARTUP_TIMEOUT):
         ids = run("xdotool", "search", "--onlyvisible", "--name", name, check=False).split()
         if ids:
             return ids[0]
-        expect(program.poll() is None, f"the program ended (code {program.returncode}) before a window {name!r}")
+        if program.poll() is not None:
+            program.log.seek(0)
+            raise Failure(f"the program ended (code {program.returncode}) before a window {name!r}; "
+                          f"its output:\n{program.log.read()}")
         time.sleep(0.2)
     raise Failure(f"no window named {name!r} within {timeout} s")
 
@@ -66,7 +69,9 @@ def status_bar_shown(window):
 def start(exe, shaders, config):
     env = dict(os.environ, KINETROPE_VALIDATION="1", XDG_CONFIG_HOME=config, QT_QPA_PLATFORM="xcb")
     log = open(os.path.join(config, "output.txt"), "a+")
-    return subprocess.Popen([exe], cwd=shaders, env=env, stdout=log, stderr=subprocess.STDOUT), log
+    program = subprocess.Popen([exe], cwd=shaders, env=env, stdout=log, stderr=subprocess.STDOUT)
+    program.log = log
+    return program, log
 
 
 def stop(program, log):
