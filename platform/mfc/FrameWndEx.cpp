@@ -2,6 +2,7 @@
 
 #include "platform/mfc/BasePane.h"
 #include "platform/mfc/FrameHost.h"
+#include "platform/mfc/SettingsStore.h"
 #include "platform/mfc/ToolBar.h"
 #include "platform/mfc/ToolBarImages.h"
 #include "platform/mfc/ToolBarLayout.h"
@@ -219,7 +220,7 @@ void CFrameWndEx::SaveToolBarLayout()
     if (auto settings = AppSettings()) {
         settings->setValue(LayoutKey(), QByteArray(reinterpret_cast<const char*>(bytes.data()),
                                                    static_cast<qsizetype>(bytes.size())));
-        settings->sync();
+        mfc::SaveSettings(*settings);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/mfc/WinAppEx.h"
 
 #include "platform/mfc/FrameWndEx.h"
+#include "platform/mfc/SettingsStore.h"
 #include "platform/mfc/Workspace.h"
 #include "platform/win32/LayerWindow.h"
 
@@ -79,7 +80,7 @@ BOOL CWinAppEx::SaveState(CFrameWndEx* pFrame)
     PreSaveState();
     const bool saved = WithWorkspace(*this, pFrame, [](QSettings& settings, QWidget& window, QMainWindow& mainWindow) {
         mfc::SaveWorkspace(settings, window, mainWindow);
-        return settings.status() == QSettings::NoError;
+        return mfc::SaveSettings(settings);
     });
     SaveCustomState();
     return saved ? TRUE : FALSE;

@@ -25,6 +25,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
@@ -37,6 +38,9 @@
 
 #include <functional>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -394,8 +398,63 @@ TEST_F(ShellTest, FileOpenTakesAnyFileWithoutReadingItAndRemembersFour)
     EXPECT_TRUE(Frame()->GetCommandAction(ID_FILE_MRU_FILE1 + 3)->isEnabled());
     EXPECT_FALSE(Frame()->IsCommandEnabled(ID_FILE_MRU_FILE1 + 4));
 
+    // File Open starts where the last document came from, not in the
+    // working folder (an installed program's may be anywhere).
+    const QString lastFolder = QFileInfo(paths[4]).absolutePath();
+    ASSERT_NE(QDir::current().absolutePath(), lastFolder);
+    EXPECT_EQ(WithModal([] { Frame()->ExecuteCommand(ID_FILE_OPEN); },
+                        [&](QWidget* modal) {
+                            auto* dialog = qobject_cast<QFileDialog*>(modal);
+                            ASSERT_NE(dialog, nullptr);
+                            EXPECT_EQ(dialog->directory().absolutePath(), lastFolder);
+                        }),
+              1);
+
     theApp.OnFileNew();
     EXPECT_EQ(Caption(), "Untitled - Kinetrope");
+}
+
+TEST_F(ShellTest, AFileThatCannotBeOpenedIsNamedInTheMessageAndTheProgramGoesOn)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("a folder"));
+    const QString fifo = dir.filePath(QStringLiteral("a pipe"));
+    const QString locked = dir.filePath(QStringLiteral("locked.bin"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    {
+        QFile file(locked);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.setPermissions(QFileDevice::Permissions());
+    }
+    const struct {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {dir.filePath(QStringLiteral("missing.bin")), QStringLiteral("No such file or directory")},
+        {folder, QStringLiteral("folder")},
+        // Opening a FIFO for reading would wait for a writer forever.
+        {fifo, QStringLiteral("not a regular file")},
+        {locked, QStringLiteral("Permission denied")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        // Whoever may read every file, root above all, cannot be refused one.
+        if (c.path == locked && access(locked.toLocal8Bit().constData(), R_OK) == 0)
+            continue;
+        QStringList messages;
+        const int boxes = WithModal([&] { EXPECT_EQ(theApp.OpenDocumentFile(c.path.toStdString().c_str()), nullptr); },
+                                    [&](QWidget* modal) {
+                                        if (auto* box = qobject_cast<QMessageBox*>(modal))
+                                            messages << box->text();
+                                    });
+        EXPECT_EQ(boxes, 1);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains(QLatin1Char('"') + c.path + QLatin1Char('"'))) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(c.reason)) << messages[0].toStdString();
+        EXPECT_NE(Frame(), nullptr) << "the program goes on";
+        EXPECT_EQ(Caption(), "Untitled - Kinetrope");
+    }
 }
 
 TEST_F(ShellTest, SaveCommandsAreInertAndLeaveFilesAlone)
