@@ -143,7 +143,9 @@ void LayerWindow::paintEvent(QPaintEvent* event)
         return;
     }
     m_paintedBefore = true;
-    if (!m_framePainted) {
+    // A minimised window is not drawn (where the window system paints it
+    // anyway, it gets the last frame).
+    if (!m_framePainted && IsPaintable()) {
         // The window system asks for pixels: the procedure paints first, and
         // what its frame changed beyond the asked region follows.
         m_damage = QRegion();

@@ -679,27 +679,21 @@ TEST_F(ShellTest, ZClosingTheFrameEndsTheLoopWithoutTouchingTheView)
 
 TEST_F(ShellTest, ZAMinimisedWindowGetsNoFramesWhileTheLoopRuns)
 {
-    // Counts the frames the view presents: each one is a paint of the view.
-    class PaintCounter : public QObject {
-    public:
-        int paints = 0;
-
-    protected:
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            paints += event->type() == QEvent::Paint ? 1 : 0;
-            return false;
-        }
-    } counter;
     QWidget* frame = FrameWidget();
+    auto* view = static_cast<win32::LayerWindow*>(ViewWidget());
     Frame()->ExecuteCommand(ID_CONTROL_ANIMATE);
     frame->showMinimized();
     QApplication::processEvents();
-    ViewWidget()->installEventFilter(&counter);
+    // Every frame presented writes the window's image, which changes its key.
+    const qint64 before = view->PresentedFrame().cacheKey();
+    qint64 after = before;
     // The loop runs as always; closing the frame ends it.
-    QTimer::singleShot(400, frame, [] { Frame()->PostMessage(WM_CLOSE); });
+    QTimer::singleShot(400, frame, [&] {
+        after = view->PresentedFrame().cacheKey();
+        Frame()->PostMessage(WM_CLOSE);
+    });
     EXPECT_EQ(theApp.Run(), 0);
-    EXPECT_EQ(counter.paints, 0) << "frames rendered while minimised";
+    EXPECT_EQ(after, before) << "frames rendered while minimised";
 }
 
 } // namespace
