@@ -32,12 +32,13 @@ const UINT indicators[] = {
     ID_INDICATOR_SCRL,
 };
 
-constexpr DWORD kMenuBarStyle = 0x50402808;
-constexpr DWORD kMenuBarPaneStyleBits = 0x34;
-constexpr DWORD kToolBarCtrlStyle = 0x800;
-constexpr DWORD kToolBarStyle = 0x50402834;
-constexpr DWORD kStatusBarStyle = 0x50008200;
-constexpr DWORD kMaxUserImagesFileSize = 819200;
+constexpr DWORD kMenuBarStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_HIDE_INPLACE;
+constexpr DWORD kMenuBarPaneStyleBits = CBRS_SIZE_DYNAMIC | CBRS_TOOLTIPS | CBRS_FLYBY;
+constexpr DWORD kToolBarCtrlStyle = TBSTYLE_FLAT;
+constexpr DWORD kToolBarStyle =
+    WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
+constexpr DWORD kStatusBarStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM;
+constexpr DWORD kMaxUserImagesFileSize = 800 * 1024;
 // The ids of the user-defined toolbars: ten of them.
 constexpr UINT uiFirstUserToolBarId = AFX_IDW_CONTROLBAR_FIRST + 40;
 constexpr UINT uiLastUserToolBarId = uiFirstUserToolBarId + 9;
