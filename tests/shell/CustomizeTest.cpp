@@ -8,8 +8,8 @@
 #include "platform/mfc/ToolBarImages.h"
 #include "platform/mfc/ToolBarLayout.h"
 #include "platform/win32/LayerWindow.h"
-#include "res/ProgramResources.h"
 #include "res/Resource.h"
+#include "tests/shell/ProgramEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
-#include <QDir>
 #include <QDropEvent>
 #include <QImage>
 #include <QInputDialog>
@@ -41,30 +40,10 @@
 
 namespace {
 
-QTemporaryDir* g_settingsDir = nullptr;
 constexpr UINT kFirstUserToolBar = 59432;
 constexpr UINT kLastUserToolBar = 59441;
 
-class ProgramEnvironment : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        g_settingsDir = new QTemporaryDir;
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, g_settingsDir->path());
-        QDir::setCurrent(QStringLiteral(KINETROPE_SHADER_DIR));
-        SetModuleResources(ProgramResources());
-        theApp.SetCommandLine({});
-        ASSERT_TRUE(theApp.InitApplication());
-        ASSERT_TRUE(theApp.InitInstance());
-    }
-};
-
 const testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(new ProgramEnvironment);
-
-CMainFrame* Frame()
-{
-    return dynamic_cast<CMainFrame*>(theApp.m_pMainWnd);
-}
 
 std::vector<CMFCToolBar*> UserToolBars()
 {

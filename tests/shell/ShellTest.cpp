@@ -8,8 +8,8 @@
 #include "frame/MainFrame.h"
 #include "platform/mfc/FrameHost.h"
 #include "platform/win32/LayerWindow.h"
-#include "res/ProgramResources.h"
 #include "res/Resource.h"
+#include "tests/shell/ProgramEnvironment.h"
 #include "view/KinetropeView.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,6 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -40,29 +39,7 @@
 
 namespace {
 
-QTemporaryDir* g_settingsDir = nullptr;
-
-// Starts the program once for every test of this file.
-class ProgramEnvironment : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        g_settingsDir = new QTemporaryDir;
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, g_settingsDir->path());
-        QDir::setCurrent(QStringLiteral(KINETROPE_SHADER_DIR));
-        SetModuleResources(ProgramResources());
-        theApp.SetCommandLine({});
-        ASSERT_TRUE(theApp.InitApplication());
-        ASSERT_TRUE(theApp.InitInstance());
-    }
-};
-
 const testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(new ProgramEnvironment);
-
-CMainFrame* Frame()
-{
-    return dynamic_cast<CMainFrame*>(theApp.m_pMainWnd);
-}
 
 CKinetropeView* View()
 {
