@@ -79,12 +79,6 @@ QDialog* CustomizeDialog()
     return nullptr;
 }
 
-void Settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
-
 // Opens the customise button's menu as a click would and returns it.
 QMenu* OpenCustomizeMenu(CMFCToolBar& bar)
 {
@@ -135,24 +129,6 @@ void ExpectCustomizeButtonOpensTheDialog(CMFCToolBar& bar)
     Settle();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialog.isNull());
-}
-
-// Destroys the main frame (which saves the layout), runs between, then
-// loads a new main frame as the program does at start-up.
-CMainFrame* Restart(const std::function<void()>& between = {})
-{
-    Frame()->DestroyWindow();
-    theApp.m_pMainWnd = nullptr;
-    Settle();
-    if (between)
-        between();
-    auto* frame = static_cast<CMainFrame*>(RUNTIME_CLASS(CMainFrame)->CreateObject());
-    if (!frame || !frame->LoadFrame(IDR_MAINFRAME))
-        return nullptr;
-    theApp.m_pMainWnd = frame;
-    frame->ShowWindow(SW_SHOW);
-    Settle();
-    return frame;
 }
 
 void WriteLayout(const std::vector<BYTE>& bytes)

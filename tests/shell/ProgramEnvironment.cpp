@@ -2,7 +2,9 @@
 
 #include "app/KinetropeApp.h"
 #include "res/ProgramResources.h"
+#include "res/Resource.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QSettings>
 
@@ -28,4 +30,27 @@ QString ProgramEnvironment::StartFolder()
 CMainFrame* Frame()
 {
     return dynamic_cast<CMainFrame*>(theApp.m_pMainWnd);
+}
+
+void Settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+CMainFrame* Restart(const std::function<void()>& between)
+{
+    if (CMainFrame* frame = Frame())
+        frame->DestroyWindow();
+    theApp.m_pMainWnd = nullptr;
+    Settle();
+    if (between)
+        between();
+    auto* frame = static_cast<CMainFrame*>(RUNTIME_CLASS(CMainFrame)->CreateObject());
+    if (!frame || !frame->LoadFrame(IDR_MAINFRAME))
+        return nullptr;
+    theApp.m_pMainWnd = frame;
+    frame->ShowWindow(SW_SHOW);
+    Settle();
+    return frame;
 }

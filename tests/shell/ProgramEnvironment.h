@@ -10,6 +10,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
+
 // Starts the program in the shaders' folder; a subclass may give it another
 // folder to start in.
 class ProgramEnvironment : public testing::Environment {
@@ -27,3 +29,11 @@ protected:
 // The program's main frame; null before the program started or after the
 // frame was destroyed.
 CMainFrame* Frame();
+
+// Handles the events that are waiting, and those they post.
+void Settle();
+
+// Destroys the main frame (which saves its settings), runs between, then
+// loads a new main frame as the program does at start-up; the new frame, or
+// null when it could not be made.
+CMainFrame* Restart(const std::function<void()>& between = {});
