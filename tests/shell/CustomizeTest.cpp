@@ -36,6 +36,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -249,6 +250,11 @@ struct DragCase {
     std::vector<UINT> standardAfter; // without ID_FILE_NEW moved: the index it lands at
     int userBarButtons;
 };
+
+void PrintTo(const DragCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class AltDragTest : public CustomizeTest, public testing::WithParamInterface<DragCase> {};
 
@@ -583,6 +589,11 @@ struct BadLayout {
     size_t userBars;
     bool standardChanged;
 };
+
+void PrintTo(const BadLayout& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class BadLayoutTest : public CustomizeTest, public testing::WithParamInterface<BadLayout> {};
 

@@ -120,6 +120,8 @@ protected:
 // the same buffer rewritten between the draws.
 enum class Rewrite { MapDiscard, UpdateSubresource };
 
+void PrintTo(Rewrite r, std::ostream* os) { *os << (r == Rewrite::MapDiscard ? "MapDiscard" : "UpdateSubresource"); }
+
 class Renaming : public PipelineState, public ::testing::WithParamInterface<Rewrite> {};
 
 TEST_P(Renaming, EachDrawKeepsTheDataItWasRecordedWith)
@@ -147,10 +149,7 @@ TEST_P(Renaming, EachDrawKeepsTheDataItWasRecordedWith)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rewrites, Renaming, ::testing::Values(Rewrite::MapDiscard, Rewrite::UpdateSubresource),
-                         [](const auto& testInfo) {
-                             return std::string(testInfo.param == Rewrite::MapDiscard ? "MapDiscard"
-                                                                                      : "UpdateSubresource");
-                         });
+                         ::testing::PrintToStringParamName());
 
 TEST_F(PipelineState, MapIsRefusedForBuffersWithoutCpuWrites)
 {
