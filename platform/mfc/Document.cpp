@@ -70,7 +70,6 @@ BOOL CDocument::OnNewDocument()
 {
     DeleteContents();
     m_strPathName = CString();
-    SetModifiedFlag(FALSE);
     return TRUE;
 }
 
@@ -85,7 +84,6 @@ BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName)
     DeleteContents();
     CArchive ar(CArchive::load);
     Serialize(ar);
-    SetModifiedFlag(FALSE);
     return TRUE;
 }
 
@@ -99,7 +97,6 @@ BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName)
     }
     CArchive ar(CArchive::store);
     Serialize(ar);
-    SetModifiedFlag(FALSE);
     return TRUE;
 }
 
