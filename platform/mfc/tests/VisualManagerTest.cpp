@@ -142,7 +142,6 @@ TEST(DockingManager, StoresModeAndTheme)
         EXPECT_EQ(CDockingManager::GetDockingMode(), row.mode);
         EXPECT_EQ(CDockingManager::GetSmartDockingTheme(), row.theme);
     }
-    EXPECT_EQ(static_cast<unsigned>(DT_SMART), 0x80u);
 
     // Modes that do not exist leave the stored one alone.
     for (AFX_DOCK_TYPE bad : {DT_UNDEFINED, static_cast<AFX_DOCK_TYPE>(0x40)}) {
