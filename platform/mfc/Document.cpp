@@ -70,7 +70,6 @@ BOOL CDocument::OnNewDocument()
 {
     DeleteContents();
     m_strPathName = CString();
-    SetModifiedFlag(FALSE);
     return TRUE;
 }
 
@@ -97,7 +96,6 @@ BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName)
     DeleteContents();
     CArchive ar(CArchive::load);
     Serialize(ar);
-    SetModifiedFlag(FALSE);
     return TRUE;
 }
 
@@ -111,7 +109,6 @@ BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName)
     }
     CArchive ar(CArchive::store);
     Serialize(ar);
-    SetModifiedFlag(FALSE);
     return TRUE;
 }
 

@@ -273,10 +273,10 @@ void CFrameWndEx::DockPane(CBasePane* pBar, UINT, LPCRECT)
 void CFrameWndEx::EnablePaneMenu(BOOL bEnable, UINT uiCustomizeCmd, const CString& strCustomizeLabel,
                                  UINT uiViewToolbarsMenuEntryID, BOOL, BOOL)
 {
-    m_bPaneMenu = bEnable;
     m_uiCustomizeCmd = uiCustomizeCmd;
     m_strCustomizeLabel = strCustomizeLabel;
     m_uiViewToolbarsMenuEntryID = uiViewToolbarsMenuEntryID;
+    m_bPaneMenu = bEnable;
     if (bEnable)
         FillPaneMenu();
 }
@@ -288,9 +288,8 @@ void CFrameWndEx::FillPaneMenu()
                              m_uiViewToolbarsMenuEntryID);
 }
 
-BOOL CFrameWndEx::EnableAutoHidePanes(DWORD dwDockStyle)
+BOOL CFrameWndEx::EnableAutoHidePanes(DWORD)
 {
-    m_dwAutoHideStyle = dwDockStyle;
     return TRUE;
 }
 

@@ -39,7 +39,6 @@ BOOL CWinAppEx::InitContextMenuManager()
 BOOL CWinAppEx::InitKeyboardManager()
 {
     // Keys reach commands through the frame's accelerator table.
-    m_bKeyboardManager = TRUE;
     return TRUE;
 }
 

@@ -220,9 +220,7 @@ TEST_F(ViewRenderer, ResizeRegistersTheViewAndKeepsDrawing)
     ASSERT_TRUE(m_view->m_bRendererReady) << m_view->RendererError();
     ID3D11Device* device = m_view->m_pDevice;
     IDXGISwapChain* swapChain = m_view->m_pSwapChain;
-    if (theApp.m_pRenderView != m_view) {
-        EXPECT_EQ(theApp.m_pRenderView, nullptr) << "creation alone does not register the view";
-    }
+    EXPECT_EQ(theApp.m_pRenderView, nullptr) << "creation alone does not register the view";
 
     const Size resized{640, 480};
     Resize(resized);

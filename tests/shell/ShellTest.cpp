@@ -6,10 +6,20 @@
 #include "app/KinetropeApp.h"
 #include "doc/KinetropeDoc.h"
 #include "frame/MainFrame.h"
+#include "platform/mfc/DockingManager.h"
 #include "platform/mfc/FrameHost.h"
+#include "platform/mfc/VisualManager.h"
+#include "platform/mfc/VisualManagerOffice2003.h"
+#include "platform/mfc/VisualManagerOffice2007.h"
+#include "platform/mfc/VisualManagerOfficeXP.h"
+#include "platform/mfc/VisualManagerVS2005.h"
+#include "platform/mfc/VisualManagerVS2008.h"
+#include "platform/mfc/VisualManagerWindows.h"
+#include "platform/mfc/VisualManagerWindows7.h"
+#include "platform/mfc/looks/ApplicationLook.h"
 #include "platform/win32/LayerWindow.h"
-#include "res/ProgramResources.h"
 #include "res/Resource.h"
+#include "tests/shell/ProgramEnvironment.h"
 #include "view/KinetropeView.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +28,6 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -37,6 +46,8 @@
 #include <QWindow>
 
 #include <functional>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include <sys/stat.h>
@@ -44,29 +55,9 @@
 
 namespace {
 
-QTemporaryDir* g_settingsDir = nullptr;
-
-// Starts the program once for every test of this file.
-class ProgramEnvironment : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        g_settingsDir = new QTemporaryDir;
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, g_settingsDir->path());
-        QDir::setCurrent(QStringLiteral(KINETROPE_SHADER_DIR));
-        SetModuleResources(ProgramResources());
-        theApp.SetCommandLine({});
-        ASSERT_TRUE(theApp.InitApplication());
-        ASSERT_TRUE(theApp.InitInstance());
-    }
-};
+using kinetrope::looks::Look;
 
 const testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(new ProgramEnvironment);
-
-CMainFrame* Frame()
-{
-    return dynamic_cast<CMainFrame*>(theApp.m_pMainWnd);
-}
 
 CKinetropeView* View()
 {
@@ -286,6 +277,99 @@ TEST_F(ShellTest, LookItemsCarryTheRadioMarkOfTheCurrentLook)
     EXPECT_EQ(theApp.GetInt("ApplicationLook", 0), static_cast<int>(ID_LOOK_OFFICE_2003));
     Frame()->ExecuteCommand(ID_LOOK_VS_2008);
     EXPECT_TRUE(Frame()->GetCommandAction(ID_LOOK_VS_2008)->isChecked());
+}
+
+using Office2007 = CMFCVisualManagerOffice2007;
+
+// A look the frame is asked for, and what must be current afterwards: the
+// visual manager, the Office 2007 style, the docking mode and the look
+// applied to the whole program.
+struct LookCase {
+    UINT id;
+    Office2007::Style styleBefore; // the Office 2007 style held beforehand
+    CRuntimeClass* manager;
+    Office2007::Style style;
+    AFX_DOCK_TYPE docking;
+    Look look;
+};
+
+void PrintTo(const LookCase& c, std::ostream* os)
+{
+    *os << "look " << c.id;
+}
+
+std::string LookCaseName(const testing::TestParamInfo<LookCase>& info)
+{
+    return "Id" + std::to_string(info.param.id);
+}
+
+constexpr auto kBlue = Office2007::Office2007_LunaBlue;
+constexpr auto kBlack = Office2007::Office2007_ObsidianBlack;
+constexpr auto kAqua = Office2007::Office2007_Aqua;
+constexpr auto kSilver = Office2007::Office2007_Silver;
+
+// Every look command, and an id in the command range that names no look:
+// the Office 2007 manager in the style it holds.
+const LookCase kLookCommands[] = {
+    {205, kSilver, RUNTIME_CLASS(CMFCVisualManager), kSilver, DT_IMMEDIATE, Look::Windows2000},
+    {206, kBlue, RUNTIME_CLASS(CMFCVisualManagerOfficeXP), kBlue, DT_IMMEDIATE, Look::OfficeXP},
+    {207, kBlue, RUNTIME_CLASS(CMFCVisualManagerWindows), kBlue, DT_IMMEDIATE, Look::WindowsXP},
+    {208, kAqua, RUNTIME_CLASS(CMFCVisualManagerOffice2003), kAqua, DT_SMART, Look::Office2003},
+    {209, kBlue, RUNTIME_CLASS(CMFCVisualManagerVS2005), kBlue, DT_SMART, Look::VisualStudio2005},
+    {210, kBlue, RUNTIME_CLASS(CMFCVisualManagerVS2008), kBlue, DT_SMART, Look::VisualStudio2008},
+    {215, kBlack, RUNTIME_CLASS(CMFCVisualManagerOffice2007), kBlue, DT_SMART, Look::Office2007Blue},
+    {216, kBlue, RUNTIME_CLASS(CMFCVisualManagerOffice2007), kBlack, DT_SMART, Look::Office2007Black},
+    {217, kBlue, RUNTIME_CLASS(CMFCVisualManagerOffice2007), kSilver, DT_SMART, Look::Office2007Silver},
+    {218, kBlue, RUNTIME_CLASS(CMFCVisualManagerOffice2007), kAqua, DT_SMART, Look::Office2007Aqua},
+    {219, kBlue, RUNTIME_CLASS(CMFCVisualManagerWindows7), kBlue, DT_SMART, Look::Windows7},
+    {212, kBlack, RUNTIME_CLASS(CMFCVisualManagerOffice2007), kBlack, DT_SMART, Look::Office2007Black},
+};
+
+// Checks that the look of c is current, the program shows it and it is stored.
+void ExpectLook(const LookCase& c)
+{
+    CMFCVisualManager* current = CMFCVisualManager::GetInstance();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->GetRuntimeClass(), c.manager);
+    EXPECT_EQ(Office2007::GetStyle(), c.style);
+    EXPECT_EQ(CDockingManager::GetDockingMode(), c.docking);
+    EXPECT_EQ(current->GetLook(), c.look);
+    EXPECT_EQ(kinetrope::looks::AppliedApplicationLook(), c.look);
+    EXPECT_EQ(theApp.m_applicationLook, c.id);
+    EXPECT_EQ(theApp.GetInt("ApplicationLook", 0), static_cast<int>(c.id));
+}
+
+// Sets the state a look command starts from.
+void PrepareLook(const LookCase& c)
+{
+    ASSERT_TRUE(Office2007::SetStyle(c.styleBefore));
+    CDockingManager::SetDockingMode(DT_IMMEDIATE);
+    CMFCVisualManagerWindows::m_b3DTabsXPTheme = FALSE;
+}
+
+class LookCommandTest : public ShellTest, public testing::WithParamInterface<LookCase> {};
+
+TEST_P(LookCommandTest, ChoosesManagerStyleDockingAndLook)
+{
+    const LookCase& c = GetParam();
+    PrepareLook(c);
+    Frame()->SendMessage(WM_COMMAND, c.id, 0);
+    ExpectLook(c);
+    // The Windows XP look's tabs.
+    EXPECT_EQ(CMFCVisualManagerWindows::m_b3DTabsXPTheme, c.id == ID_LOOK_WINDOWS_XP ? TRUE : FALSE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, LookCommandTest, testing::ValuesIn(kLookCommands), LookCaseName);
+
+TEST_F(ShellTest, StoredLookOutsideTheMenuIsOffice2007InItsStyle)
+{
+    const LookCase stored = {300, kSilver, RUNTIME_CLASS(CMFCVisualManagerOffice2007), kSilver, DT_SMART,
+                             Look::Office2007Silver};
+    ASSERT_NE(Restart([&] {
+        PrepareLook(stored);
+        theApp.WriteInt("ApplicationLook", 300);
+    }), nullptr);
+    ExpectLook(stored);
 }
 
 TEST_F(ShellTest, StatusBarShowsPromptsAndReady)
