@@ -12,6 +12,10 @@
 #include "platform/mfc/VisualManagerWindows7.h"
 #include "res/Resource.h"
 
+#include <algorithm>
+#include <iterator>
+#include <optional>
+
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWndEx)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWndEx)
@@ -32,17 +36,48 @@ const UINT indicators[] = {
     ID_INDICATOR_SCRL,
 };
 
-constexpr DWORD kMenuBarStyle = 0x50402808;
-constexpr DWORD kMenuBarPaneStyleBits = 0x34;
-constexpr DWORD kToolBarCtrlStyle = 0x800;
-constexpr DWORD kToolBarStyle = 0x50402834;
-constexpr DWORD kStatusBarStyle = 0x50008200;
-constexpr DWORD kMaxUserImagesFileSize = 819200;
+constexpr DWORD kMenuBarStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_HIDE_INPLACE;
+constexpr DWORD kMenuBarPaneStyleBits = CBRS_SIZE_DYNAMIC | CBRS_TOOLTIPS | CBRS_FLYBY;
+constexpr DWORD kToolBarCtrlStyle = TBSTYLE_FLAT;
+constexpr DWORD kToolBarStyle =
+    WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
+constexpr DWORD kStatusBarStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM;
+constexpr DWORD kMaxUserImagesFileSize = 800 * 1024;
 // The ids of the user-defined toolbars: ten of them.
 constexpr UINT uiFirstUserToolBarId = AFX_IDW_CONTROLBAR_FIRST + 40;
 constexpr UINT uiLastUserToolBarId = uiFirstUserToolBarId + 9;
 constexpr int kMaxUserToolbars = 10;
 constexpr UINT kRedrawAll = RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME;
+
+using Office2007 = CMFCVisualManagerOffice2007;
+
+// What each look command chooses: the visual manager, the Office 2007 style
+// set before it (the Office 2007 looks only) and whether the bars then dock
+// with smart markers.
+struct LookSetting {
+    UINT id;
+    CRuntimeClass* manager;
+    std::optional<Office2007::Style> style;
+    bool smartDocking;
+};
+
+const LookSetting kLooks[] = {
+    {ID_LOOK_WINDOWS_2000, RUNTIME_CLASS(CMFCVisualManager), {}, false},
+    {ID_LOOK_OFFICE_XP, RUNTIME_CLASS(CMFCVisualManagerOfficeXP), {}, false},
+    {ID_LOOK_WINDOWS_XP, RUNTIME_CLASS(CMFCVisualManagerWindows), {}, false},
+    {ID_LOOK_OFFICE_2003, RUNTIME_CLASS(CMFCVisualManagerOffice2003), {}, true},
+    {ID_LOOK_VS_2005, RUNTIME_CLASS(CMFCVisualManagerVS2005), {}, true},
+    {ID_LOOK_VS_2008, RUNTIME_CLASS(CMFCVisualManagerVS2008), {}, true},
+    {ID_LOOK_WINDOWS_7, RUNTIME_CLASS(CMFCVisualManagerWindows7), {}, true},
+    {ID_LOOK_OFFICE_2007_BLUE, RUNTIME_CLASS(CMFCVisualManagerOffice2007), Office2007::Office2007_LunaBlue, true},
+    {ID_LOOK_OFFICE_2007_BLACK, RUNTIME_CLASS(CMFCVisualManagerOffice2007), Office2007::Office2007_ObsidianBlack, true},
+    {ID_LOOK_OFFICE_2007_SILVER, RUNTIME_CLASS(CMFCVisualManagerOffice2007), Office2007::Office2007_Silver, true},
+    {ID_LOOK_OFFICE_2007_AQUA, RUNTIME_CLASS(CMFCVisualManagerOffice2007), Office2007::Office2007_Aqua, true},
+};
+
+// Any other id, as a stored setting may hold: the Office 2007 manager in the
+// style it already has.
+const LookSetting kOtherLook = {0, RUNTIME_CLASS(CMFCVisualManagerOffice2007), {}, true};
 
 } // namespace
 
@@ -182,54 +217,17 @@ void CMainFrame::OnApplicationLook(UINT id)
 
     theApp.m_applicationLook = id;
 
-    switch (theApp.m_applicationLook) {
-    case ID_LOOK_WINDOWS_2000:
-        CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CMFCVisualManager));
-        break;
-    case ID_LOOK_OFFICE_XP:
-        CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CMFCVisualManagerOfficeXP));
-        break;
-    case ID_LOOK_WINDOWS_XP:
+    const auto chosen = std::find_if(std::begin(kLooks), std::end(kLooks),
+                                     [id](const LookSetting& look) { return look.id == id; });
+    const LookSetting& look = chosen != std::end(kLooks) ? *chosen : kOtherLook;
+    // Tabs in the XP theme; later looks leave the flag set.
+    if (look.id == ID_LOOK_WINDOWS_XP)
         CMFCVisualManagerWindows::m_b3DTabsXPTheme = TRUE;
-        CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CMFCVisualManagerWindows));
-        break;
-    case ID_LOOK_OFFICE_2003:
-        CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CMFCVisualManagerOffice2003));
+    if (look.style)
+        Office2007::SetStyle(*look.style);
+    CMFCVisualManager::SetDefaultManager(look.manager);
+    if (look.smartDocking)
         CDockingManager::SetDockingMode(DT_SMART);
-        break;
-    case ID_LOOK_VS_2005:
-        CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CMFCVisualManagerVS2005));
-        CDockingManager::SetDockingMode(DT_SMART);
-        break;
-    case ID_LOOK_VS_2008:
-        CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CMFCVisualManagerVS2008));
-        CDockingManager::SetDockingMode(DT_SMART);
-        break;
-    case ID_LOOK_WINDOWS_7:
-        CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CMFCVisualManagerWindows7));
-        CDockingManager::SetDockingMode(DT_SMART);
-        break;
-    default:
-        switch (theApp.m_applicationLook) {
-        case ID_LOOK_OFFICE_2007_BLUE:
-            CMFCVisualManagerOffice2007::SetStyle(CMFCVisualManagerOffice2007::Office2007_LunaBlue);
-            break;
-        case ID_LOOK_OFFICE_2007_BLACK:
-            CMFCVisualManagerOffice2007::SetStyle(CMFCVisualManagerOffice2007::Office2007_ObsidianBlack);
-            break;
-        case ID_LOOK_OFFICE_2007_SILVER:
-            CMFCVisualManagerOffice2007::SetStyle(CMFCVisualManagerOffice2007::Office2007_Silver);
-            break;
-        case ID_LOOK_OFFICE_2007_AQUA:
-            CMFCVisualManagerOffice2007::SetStyle(CMFCVisualManagerOffice2007::Office2007_Aqua);
-            break;
-        default:
-            break;
-        }
-        CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CMFCVisualManagerOffice2007));
-        CDockingManager::SetDockingMode(DT_SMART);
-        break;
-    }
 
     RedrawWindow(nullptr, nullptr, kRedrawAll);
 

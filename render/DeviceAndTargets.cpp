@@ -1,23 +1,8 @@
 // The window-dependent half of the view's renderer: device, swap chain,
 // render targets and viewport.
 #include "app/KinetropeApp.h"
+#include "render/DeviceFailureText.h"
 #include "view/KinetropeView.h"
-
-#include <cstdio>
-
-namespace {
-
-std::string DeviceFailureText(HRESULT result)
-{
-    char code[16];
-    std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(result));
-    if (result == DXGI_ERROR_UNSUPPORTED)
-        return std::string("Kinetrope cannot draw: no software (CPU) graphics device is available (") + code +
-               "). Install a Vulkan driver for the processor, such as Mesa's lavapipe.";
-    return std::string("Kinetrope cannot draw: the graphics device could not be created (") + code + ").";
-}
-
-}  // namespace
 
 HRESULT CKinetropeView::CreateDeviceAndTargets(int width, int height)
 {

@@ -5,6 +5,7 @@
 #include "view/KinetropeView.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -43,7 +44,10 @@ ID3D10Blob* CKinetropeView::CompileShader(const wchar_t* file, const char* entry
         std::string message = BlobText(errors);
         if (message.empty())
             message = "The shader could not be compiled.";
-        m_rendererError = "Kinetrope cannot draw the figure: a shader did not compile.\n" + message;
+        // A file that is missing or cannot be read never reached the compiler.
+        const bool unread = result == static_cast<HRESULT>(0x80070002) || result == static_cast<HRESULT>(0x80070005);
+        m_rendererError = std::string("Kinetrope cannot draw the figure: ") +
+                          (unread ? "a shader file could not be read.\n" : "a shader did not compile.\n") + message;
         if (SUCCEEDED(result))
             result = E_FAIL;
         if (bytecode)

@@ -9,6 +9,9 @@ PACKAGES=(
     cmake ninja-build g++ pkg-config
     # program
     qt6-base-dev qt6-base-dev-tools libvulkan-dev mesa-vulkan-drivers glslang-dev glslang-tools libx11-dev libxcb-xkb-dev
+    qt6-wayland
+    # the Debian package
+    dpkg-dev file lintian
     # tests
     libgtest-dev libbenchmark-dev vulkan-validationlayers xvfb xdotool imagemagick clang
     libclang-rt-14-dev x11-utils desktop-file-utils appstream python3

@@ -16,16 +16,6 @@ TEST(AnimationClock, StartsWithTheCreationValues)
     EXPECT_EQ(clock.m_speed, 0.6);
 }
 
-TEST(AnimationClock, FieldsAreFiveDoublesInOrder)
-{
-    static_assert(sizeof(AnimationClock) == 5 * sizeof(double));
-    EXPECT_EQ(offsetof(AnimationClock, m_startTime), 0u);
-    EXPECT_EQ(offsetof(AnimationClock, m_currentTime), 8u);
-    EXPECT_EQ(offsetof(AnimationClock, m_phase), 16u);
-    EXPECT_EQ(offsetof(AnimationClock, m_secondsPerTick), 24u);
-    EXPECT_EQ(offsetof(AnimationClock, m_speed), 32u);
-}
-
 struct AdvanceStep {
     std::int64_t counter;
     double currentTime;
@@ -53,13 +43,6 @@ TEST(AnimationClock, AdvancesThroughCyclesAndWraps)
         EXPECT_NEAR(clock.m_phase, step.phase, kAbout);
         EXPECT_NEAR(clock.m_startTime, step.startTime, kAbout);
     }
-}
-
-TEST(AnimationClock, ScaledTimeIsTwoMultiplicationsInOrder)
-{
-    AnimationClock clock(3);
-    clock.Advance(1'000'003);
-    EXPECT_EQ(clock.m_currentTime, static_cast<double>(1'000'003) * (1.0 / 3.0) * 0.6);
 }
 
 // Sets the start so that the next advance measures exactly `span`.

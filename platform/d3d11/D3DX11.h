@@ -24,10 +24,13 @@ struct ID3DX11ThreadPump;
 
 
 // Compiles entry point pFunctionName of the HLSL file pSrcFile (relative to
-// the working directory) for pProfile (vs_4_0, gs_4_0 or ps_4_0). On success
-// *ppShader holds the bytecode. On failure the result is negative and
-// *ppErrorMsgs, if asked for, holds the messages with file and line; a
-// missing file gives 0x80070002. pHResult, if given, gets the result too.
+// the working directory; a name not found there is looked for in the
+// installed data folder, share/<program> beside the executable's bin folder)
+// for pProfile (vs_4_0, gs_4_0 or ps_4_0). On success *ppShader holds the
+// bytecode. On failure the result is negative and *ppErrorMsgs, if asked
+// for, holds the messages with file and line; a missing file gives
+// 0x80070002, one that is not a regular, readable file (a folder, a FIFO)
+// 0x80070005. pHResult, if given, gets the result too.
 HRESULT D3DX11CompileFromFileW(LPCWSTR pSrcFile, const D3D10_SHADER_MACRO* pDefines, LPD3D10INCLUDE pInclude,
                                LPCSTR pFunctionName, LPCSTR pProfile, UINT Flags1, UINT Flags2,
                                ID3DX11ThreadPump* pPump, ID3D10Blob** ppShader, ID3D10Blob** ppErrorMsgs,

@@ -10,15 +10,23 @@
 #include <glslang/Public/ShaderLang.h>
 #include <glslang/SPIRV/GlslangToSpv.h>
 
-#include <fstream>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <mutex>
-#include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr HRESULT kFileNotFound = static_cast<HRESULT>(0x80070002);
+// What Windows answers for a folder or a file it may not read.
+constexpr HRESULT kAccessDenied = static_cast<HRESULT>(0x80070005);
 
 std::string Utf8(LPCWSTR text)
 {
@@ -42,6 +50,85 @@ std::string Utf8(LPCWSTR text)
         }
     }
     return out;
+}
+
+const char* KindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a FIFO (named pipe)";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "a device";
+}
+
+// Reads the whole of one regular file. It is opened without blocking and
+// checked before anything is read, so that a FIFO named like a shader is
+// refused instead of waiting for a writer forever.
+HRESULT ReadRegularFile(const std::string& path, std::string& contents, std::string& message)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        message = path + ": error: cannot be read (" + std::strerror(error) + ")\n";
+        return error == ENOENT || error == ENOTDIR ? kFileNotFound : kAccessDenied;
+    }
+    struct stat status {};
+    HRESULT result = S_OK;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        message = path + ": error: not a regular file: it is " + KindOf(status.st_mode) + "\n";
+        result = kAccessDenied;
+    }
+    char buffer[16384];
+    ssize_t count = 0;
+    while (SUCCEEDED(result) && (count = ::read(fd, buffer, sizeof buffer)) != 0) {
+        if (count > 0) {
+            contents.append(buffer, static_cast<size_t>(count));
+        } else if (errno != EINTR) {
+            message = path + ": error: cannot be read (" + std::strerror(errno) + ")\n";
+            result = kAccessDenied;
+        }
+    }
+    ::close(fd);
+    return result;
+}
+
+// The program's installed data folder: share/<program> beside the bin folder
+// that holds the executable, wherever the installation was moved to.
+std::filesystem::path InstalledDataFolder()
+{
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error || executable.empty())
+        return {};
+    return executable.parent_path().parent_path() / "share" / executable.filename();
+}
+
+// Reads a shader's source. A relative name is looked for in the working
+// folder first, as on Windows; only when nothing of that name is there, the
+// installed data folder is tried, so an installed program draws from
+// wherever it is started.
+HRESULT ReadSource(const std::string& fileName, std::string& source, std::string& message)
+{
+    const HRESULT result = ReadRegularFile(fileName, source, message);
+    if (result != kFileNotFound || std::filesystem::path(fileName).is_absolute())
+        return result;
+    const std::filesystem::path data = InstalledDataFolder();
+    if (data.empty())
+        return result;
+    const std::string installed = (data / fileName).string();
+    std::string installedMessage;
+    const HRESULT installedResult = ReadRegularFile(installed, source, installedMessage);
+    if (installedResult == kFileNotFound) {
+        std::error_code error;
+        const std::filesystem::path folder = std::filesystem::current_path(error);
+        message = fileName + ": error: file not found in the working folder (" + folder.string() + ") nor in " +
+                  data.string() + "\n";
+        return kFileNotFound;
+    }
+    message = installedMessage;
+    return installedResult;
 }
 
 struct Profile {
@@ -105,13 +192,11 @@ HRESULT D3DX11CompileFromFileW(LPCWSTR pSrcFile, const D3D10_SHADER_MACRO* pDefi
                               "' (vs_4_0, gs_4_0 and ps_4_0 are supported)\n",
                           ppShader, ppErrorMsgs, pHResult);
 
-        std::ifstream file(fileName, std::ios::binary);
-        if (!file)
-            return Finish(kFileNotFound, nullptr, fileName + ": error: file not found (missing)\n", ppShader,
-                          ppErrorMsgs, pHResult);
-        std::ostringstream contents;
-        contents << file.rdbuf();
-        std::string source = contents.str();
+        std::string source;
+        std::string readMessage;
+        const HRESULT read = ReadSource(fileName, source, readMessage);
+        if (FAILED(read))
+            return Finish(read, nullptr, readMessage, ppShader, ppErrorMsgs, pHResult);
 
         std::string preamble;
         for (const D3D10_SHADER_MACRO* define = pDefines; define && define->Name; ++define)

@@ -11,7 +11,6 @@ public:
     explicit CArchive(Mode nMode) : m_nMode(nMode) {}
 
     BOOL IsStoring() const { return m_nMode == store ? TRUE : FALSE; }
-    BOOL IsLoading() const { return m_nMode == load ? TRUE : FALSE; }
 
 private:
     Mode m_nMode;

@@ -19,7 +19,6 @@ void CBasePane::Attach(CFrameWnd* pFrame, QWidget* pWidget, DWORD dwStyle, UINT 
 
 void CBasePane::EnableDocking(DWORD dwDockStyle)
 {
-    m_dwDockStyle = dwDockStyle & CBRS_ALIGN_ANY;
     auto* bar = qobject_cast<QToolBar*>(m_pWidget);
     if (!bar)
         return;

@@ -17,7 +17,6 @@ public:
 
     // The sides it may dock on (CBRS_ALIGN_ bits); 0 keeps it where it is.
     virtual void EnableDocking(DWORD dwDockStyle);
-    DWORD GetEnabledAlignment() const { return m_dwDockStyle; }
 
     // The pane's name, shown in the pane menu and when it floats.
     void SetWindowText(LPCTSTR lpszString) override;
@@ -36,7 +35,6 @@ protected:
     void Attach(CFrameWnd* pFrame, QWidget* pWidget, DWORD dwStyle, UINT nID);
 
     DWORD m_dwStyle = 0;
-    DWORD m_dwDockStyle = 0;
 
 private:
     QWidget* m_pWidget = nullptr;

@@ -27,11 +27,8 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
         return TRUE;
     }
     if (nCode == CN_UPDATE_COMMAND_UI) {
-        auto* pCmdUI = static_cast<CCmdUI*>(pExtra);
-        // An update handler may hand the item on to the next target.
-        pCmdUI->m_bContinueRouting = FALSE;
-        entry->pfn(this, nID, reinterpret_cast<LPARAM>(pCmdUI));
-        return !pCmdUI->m_bContinueRouting;
+        entry->pfn(this, nID, reinterpret_cast<LPARAM>(pExtra));
+        return TRUE;
     }
     entry->pfn(this, nID, 0);
     return TRUE;

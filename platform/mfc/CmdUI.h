@@ -16,7 +16,6 @@ public:
     CMenu* m_pMenu = nullptr;
     CWnd* m_pOther = nullptr;
     BOOL m_bEnableChanged = FALSE;
-    BOOL m_bContinueRouting = FALSE;
 
     virtual ~CCmdUI() = default;
 
@@ -25,7 +24,6 @@ public:
     virtual void SetCheck(int nCheck = 1);
     // A check shown as a radio mark.
     virtual void SetRadio(BOOL bOn = TRUE);
-    void ContinueRouting() { m_bContinueRouting = TRUE; }
 
     // Routes the update to pTarget; when no update handler called Enable and
     // bDisableIfNoHndler is set, the item is enabled exactly when some target

@@ -41,8 +41,6 @@ QRect ToQRect(const RECT& rect)
 
 } // namespace
 
-CDC::CDC() = default;
-
 CDC::CDC(HWND hWnd)
 {
     auto* window = win32::LayerWindow::FromHandle(hWnd);
@@ -61,11 +59,6 @@ CDC::~CDC()
                                  image.rect());
 }
 
-BOOL CDC::HasDrawn() const
-{
-    return m_surface && m_surface->drawn ? TRUE : FALSE;
-}
-
 void CDC::FillSolidRect(LPCRECT lpRect, COLORREF clr)
 {
     if (!m_surface || !lpRect)
@@ -80,13 +73,6 @@ COLORREF CDC::SetTextColor(COLORREF crColor)
 {
     const COLORREF previous = m_textColor;
     m_textColor = crColor;
-    return previous;
-}
-
-COLORREF CDC::SetBkColor(COLORREF crColor)
-{
-    const COLORREF previous = m_bkColor;
-    m_bkColor = crColor;
     return previous;
 }
 
@@ -107,9 +93,7 @@ int CDC::DrawText(const CString& str, LPRECT lpRect, UINT nFormat)
         text.remove(QLatin1Char('&'));
         text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
     }
-    int flags = 0;
-    flags |= (nFormat & DT_CENTER) ? Qt::AlignHCenter : (nFormat & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
-    flags |= (nFormat & DT_VCENTER) ? Qt::AlignVCenter : (nFormat & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop;
+    int flags = Qt::AlignLeft | Qt::AlignTop;
     if (nFormat & DT_WORDBREAK)
         flags |= Qt::TextWordWrap;
 

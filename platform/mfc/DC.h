@@ -2,7 +2,7 @@
 // A device context: drawing on a window's client area with the few GDI
 // operations the program uses. A DC made for a window collects what is drawn
 // and shows it on the window when the DC ends (for the view, when its paint
-// ends); a DC made without a window draws nowhere.
+// ends); a DC on a handle that names no window draws nowhere.
 
 #include "platform/mfc/AfxDefs.h"
 
@@ -27,18 +27,11 @@ inline constexpr int OPAQUE = 2;
 // DrawText formats.
 inline constexpr UINT DT_TOP = 0x0000;
 inline constexpr UINT DT_LEFT = 0x0000;
-inline constexpr UINT DT_CENTER = 0x0001;
-inline constexpr UINT DT_RIGHT = 0x0002;
-inline constexpr UINT DT_VCENTER = 0x0004;
-inline constexpr UINT DT_BOTTOM = 0x0008;
 inline constexpr UINT DT_WORDBREAK = 0x0010;
-inline constexpr UINT DT_SINGLELINE = 0x0020;
 inline constexpr UINT DT_NOPREFIX = 0x0800;
 
 class CDC {
 public:
-    // A DC that draws nowhere.
-    CDC();
     // A DC on the client area of hWnd, in device pixels; what it draws is
     // shown on the window when the DC ends.
     explicit CDC(HWND hWnd);
@@ -48,13 +41,10 @@ public:
 
     void FillSolidRect(LPCRECT lpRect, COLORREF clr);
     COLORREF SetTextColor(COLORREF crColor);
-    COLORREF SetBkColor(COLORREF crColor);
     int SetBkMode(int nBkMode);
-    // Draws text in the rectangle; the height of the text drawn.
+    // Draws text from the rectangle's top left corner; the height of the
+    // text drawn.
     int DrawText(const CString& str, LPRECT lpRect, UINT nFormat);
-
-    // TRUE once something was drawn.
-    BOOL HasDrawn() const;
 
 private:
     struct Surface;

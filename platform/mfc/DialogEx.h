@@ -21,7 +21,6 @@ public:
     virtual void OnOK();
     virtual void OnCancel();
 
-    UINT GetTemplateID() const { return m_nIDTemplate; }
 
 private:
     UINT m_nIDTemplate;

@@ -70,22 +70,32 @@ BOOL CDocument::OnNewDocument()
 {
     DeleteContents();
     m_strPathName = CString();
-    SetModifiedFlag(FALSE);
     return TRUE;
 }
 
 BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName)
 {
-    QFile file(QString::fromUtf8(lpszPathName ? lpszPathName : ""));
-    if (!file.open(QIODevice::ReadOnly)) {
-        AfxMessageBox((QStringLiteral("Failed to open document.\n") + file.errorString()).toStdString().c_str(),
+    const QString path = QString::fromUtf8(lpszPathName ? lpszPathName : "");
+    const QFileInfo info(path);
+    QFile file(path);
+    QString reason;
+    // Opening a FIFO would wait for a writer; only plain files are documents.
+    if (info.exists() && !info.isFile())
+        reason = info.isDir() ? QStringLiteral("It is a folder, not a file.")
+                              : QStringLiteral("It is not a regular file.");
+    else if (!file.open(QIODevice::ReadOnly))
+        reason = file.errorString() + QLatin1Char('.');
+    if (!reason.isEmpty()) {
+        AfxMessageBox(QStringLiteral("Failed to open document \"%1\".\n%2")
+                          .arg(info.absoluteFilePath(), reason)
+                          .toStdString()
+                          .c_str(),
                       MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     DeleteContents();
     CArchive ar(CArchive::load);
     Serialize(ar);
-    SetModifiedFlag(FALSE);
     return TRUE;
 }
 
@@ -99,7 +109,6 @@ BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName)
     }
     CArchive ar(CArchive::store);
     Serialize(ar);
-    SetModifiedFlag(FALSE);
     return TRUE;
 }
 

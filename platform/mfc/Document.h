@@ -23,11 +23,7 @@ public:
 
     const CString& GetTitle() const { return m_strTitle; }
     virtual void SetTitle(LPCTSTR lpszTitle);
-    const CString& GetPathName() const { return m_strPathName; }
     virtual void SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU = TRUE);
-    CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
-    BOOL IsModified() const { return m_bModified; }
-    void SetModifiedFlag(BOOL bModified = TRUE) { m_bModified = bModified; }
 
     // Empties the document for File New; FALSE on failure.
     virtual BOOL OnNewDocument();
@@ -56,7 +52,6 @@ private:
     CString m_strTitle;
     CString m_strPathName;
     CDocTemplate* m_pDocTemplate = nullptr;
-    BOOL m_bModified = FALSE;
     std::vector<CView*> m_views;
 
     friend class CDocTemplate;

@@ -2,6 +2,7 @@
 
 #include "platform/mfc/BasePane.h"
 #include "platform/mfc/FrameHost.h"
+#include "platform/mfc/SettingsStore.h"
 #include "platform/mfc/ToolBar.h"
 #include "platform/mfc/ToolBarImages.h"
 #include "platform/mfc/ToolBarLayout.h"
@@ -219,7 +220,7 @@ void CFrameWndEx::SaveToolBarLayout()
     if (auto settings = AppSettings()) {
         settings->setValue(LayoutKey(), QByteArray(reinterpret_cast<const char*>(bytes.data()),
                                                    static_cast<qsizetype>(bytes.size())));
-        settings->sync();
+        mfc::SaveSettings(*settings);
     }
 }
 
@@ -272,10 +273,10 @@ void CFrameWndEx::DockPane(CBasePane* pBar, UINT, LPCRECT)
 void CFrameWndEx::EnablePaneMenu(BOOL bEnable, UINT uiCustomizeCmd, const CString& strCustomizeLabel,
                                  UINT uiViewToolbarsMenuEntryID, BOOL, BOOL)
 {
-    m_bPaneMenu = bEnable;
     m_uiCustomizeCmd = uiCustomizeCmd;
     m_strCustomizeLabel = strCustomizeLabel;
     m_uiViewToolbarsMenuEntryID = uiViewToolbarsMenuEntryID;
+    m_bPaneMenu = bEnable;
     if (bEnable)
         FillPaneMenu();
 }
@@ -287,9 +288,8 @@ void CFrameWndEx::FillPaneMenu()
                              m_uiViewToolbarsMenuEntryID);
 }
 
-BOOL CFrameWndEx::EnableAutoHidePanes(DWORD dwDockStyle)
+BOOL CFrameWndEx::EnableAutoHidePanes(DWORD)
 {
-    m_dwAutoHideStyle = dwDockStyle;
     return TRUE;
 }
 

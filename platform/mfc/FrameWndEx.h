@@ -13,8 +13,6 @@
 class CBasePane;
 class CMFCToolBar;
 
-inline constexpr DWORD AFX_DEFAULT_DOCKING_PANE_STYLE = 0;
-
 class CFrameWndEx : public CFrameWnd {
     DECLARE_DYNCREATE(CFrameWndEx)
 public:
@@ -61,11 +59,9 @@ public:
     // Platform: the resource id the frame was loaded with.
     UINT GetResourceID() const { return m_nIDHelp; }
 
-    BOOL IsPaneMenuEnabled() const { return m_bPaneMenu; }
     // Platform: the menu item that the pane list replaces; 0 without a pane
     // menu.
     UINT GetPaneMenuEntryID() const { return m_bPaneMenu ? m_uiViewToolbarsMenuEntryID : 0; }
-    DWORD GetAutoHideStyle() const { return m_dwAutoHideStyle; }
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
@@ -83,13 +79,12 @@ private:
     // A user-defined toolbar with id nID; null when it cannot be made.
     CMFCToolBar* CreateUserToolBar(UINT nID, const CString& strName);
 
-    BOOL m_bPaneMenu = FALSE;
     UINT m_uiCustomizeCmd = 0;
     CString m_strCustomizeLabel;
     UINT m_uiViewToolbarsMenuEntryID = 0;
+    BOOL m_bPaneMenu = FALSE;
     UINT m_uiUserToolbarFirst = 0;
     UINT m_uiUserToolbarLast = 0;
-    DWORD m_dwAutoHideStyle = 0;
     std::vector<std::unique_ptr<CMFCToolBar>> m_userToolBars;
     BOOL m_bLoaded = FALSE;
 };

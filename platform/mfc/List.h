@@ -11,7 +11,6 @@ class CList {
 public:
     // Appends newElement; its position in the list is not used.
     void AddTail(ARG_TYPE newElement) { m_items.push_back(newElement); }
-    void RemoveAll() { m_items.clear(); }
     LONG_PTR GetCount() const { return static_cast<LONG_PTR>(m_items.size()); }
     BOOL IsEmpty() const { return m_items.empty(); }
 

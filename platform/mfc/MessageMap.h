@@ -103,12 +103,6 @@ protected:                                                                      
          return AFX_TARGET_->OnCreate(reinterpret_cast<LPCREATESTRUCT>(lParam));                   \
      }},
 
-#define ON_WM_DESTROY()                                                                            \
-    {WM_DESTROY, 0, 0, 0, nullptr, [](CCmdTarget* target, WPARAM, LPARAM) -> LRESULT {             \
-         AFX_TARGET_->OnDestroy();                                                                 \
-         return 0;                                                                                 \
-     }},
-
 #define ON_WM_CLOSE()                                                                              \
     {WM_CLOSE, 0, 0, 0, nullptr, [](CCmdTarget* target, WPARAM, LPARAM) -> LRESULT {               \
          AFX_TARGET_->OnClose();                                                                   \

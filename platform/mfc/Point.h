@@ -1,5 +1,5 @@
 #pragma once
-// A point and a size with the framework's conveniences.
+// A point with the framework's conveniences.
 
 #include "platform/mfc/AfxDefs.h"
 
@@ -10,10 +10,4 @@ public:
     CPoint(POINT initPt) : POINT(initPt) {}
 
     bool operator==(const CPoint& other) const { return x == other.x && y == other.y; }
-};
-
-class CSize : public SIZE {
-public:
-    CSize() : SIZE{0, 0} {}
-    CSize(int initCX, int initCY) : SIZE{initCX, initCY} {}
 };

@@ -17,7 +17,6 @@ public:
     BOOL LoadString(UINT nID);
 
     BOOL IsEmpty() const { return m_text.empty() ? TRUE : FALSE; }
-    int GetLength() const { return static_cast<int>(m_text.size()); }
     LPCTSTR GetString() const { return m_text.c_str(); }
     operator LPCTSTR() const { return m_text.c_str(); }
     const std::string& Str() const { return m_text; }

@@ -43,9 +43,6 @@ public:
     // made (no frame, or Create called before).
     virtual BOOL Create();
 
-    // Platform: the dialog's window; null before Create.
-    QDialog* GetDialog() const { return m_pDialog; }
-
     // The menu options the dialog last set.
     static BOOL IsMenuShadows();
     static BOOL IsMenuAnimations();

@@ -4,16 +4,21 @@
 #include "platform/mfc/CommandLineInfo.h"
 #include "platform/mfc/DocTemplate.h"
 #include "platform/mfc/Document.h"
+#include "platform/mfc/SessionEnd.h"
+#include "platform/mfc/SettingsStore.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/Resources.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSettings>
 
 #include <algorithm>
+#include <cstdio>
+#include <string_view>
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 
@@ -81,8 +86,10 @@ int CWinApp::Run()
 
 int CWinApp::ExitInstance()
 {
-    if (!m_strRegistryKey.IsEmpty())
-        QSettings(QString::fromStdString(m_strRegistryKey.Str()), QString::fromStdString(m_strAppName.Str())).sync();
+    if (!m_strRegistryKey.IsEmpty()) {
+        QSettings settings(QString::fromStdString(m_strRegistryKey.Str()), QString::fromStdString(m_strAppName.Str()));
+        mfc::SaveSettings(settings);
+    }
     return 0;
 }
 
@@ -115,8 +122,7 @@ BOOL CWinApp::WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue
 {
     QSettings settings(QString::fromStdString(m_strRegistryKey.Str()), QString::fromStdString(m_strAppName.Str()));
     settings.setValue(Key(lpszSection, lpszEntry), nValue);
-    settings.sync();
-    return settings.status() == QSettings::NoError ? TRUE : FALSE;
+    return mfc::SaveSettings(settings) ? TRUE : FALSE;
 }
 
 CString CWinApp::GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszDefault)
@@ -135,8 +141,7 @@ BOOL CWinApp::WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR
         settings.setValue(Key(lpszSection, lpszEntry), QString::fromUtf8(lpszValue));
     else
         settings.remove(Key(lpszSection, lpszEntry));
-    settings.sync();
-    return settings.status() == QSettings::NoError ? TRUE : FALSE;
+    return mfc::SaveSettings(settings) ? TRUE : FALSE;
 }
 
 void CWinApp::LoadStdProfileSettings(UINT nMaxMRU)
@@ -223,8 +228,17 @@ void CWinApp::OnFileNew()
 
 void CWinApp::OnFileOpen()
 {
+    // The dialog opens where the last document came from, as Windows' file
+    // dialogs remember; without one, in the working folder (the home folder
+    // when started from the desktop).
+    QString folder;
+    if (!m_recentFiles.empty()) {
+        const QFileInfo recent(QString::fromStdString(m_recentFiles.front().Str()));
+        if (recent.dir().exists())
+            folder = recent.absolutePath();
+    }
     // With no filter of the program's own, every file may be chosen.
-    const QString name = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Open"), QString(),
+    const QString name = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Open"), folder,
                                                       QStringLiteral("All Files (*)"));
     if (!name.isEmpty())
         OpenDocumentFile(name.toStdString().c_str());
@@ -254,9 +268,44 @@ void CWinApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI)
     pCmdUI->Enable(pCmdUI->m_nID - ID_FILE_MRU_FIRST < m_recentFiles.size() ? TRUE : FALSE);
 }
 
+namespace {
+
+// --help and --version are answered before anything of the window system
+// starts, so they work without a display; every other argument is left to
+// the document command line. The texts come from the version record.
+bool AnswerInformationOption(int argc, char** argv)
+{
+    const VERSIONINFO& version = GetModuleResources().version;
+    const std::string name = argc > 0 ? QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toStdString() : "";
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--version") {
+            std::printf("%s %s\n", version.fileDescription.c_str(), version.productVersionText.c_str());
+            return true;
+        }
+        if (argument == "--help") {
+            std::printf("Usage: %s [FILE]\n"
+                        "Starts %s %s with FILE as its document, or with a new, untitled one.\n"
+                        "\n"
+                        "  --help     show this help and exit\n"
+                        "  --version  show the version and exit\n"
+                        "\n"
+                        "Qt's options for the window system, such as -platform NAME, are taken too.\n",
+                        name.c_str(), version.fileDescription.c_str(), version.productVersionText.c_str());
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 int AfxWinMain(int argc, char** argv)
 {
+    if (AnswerInformationOption(argc, argv))
+        return 0;
     QApplication application(argc, argv);
+    mfc::CloseOnTerminationSignal();
     CWinApp* app = AfxGetApp();
     if (!app)
         return -1;

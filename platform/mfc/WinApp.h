@@ -96,5 +96,6 @@ CWinApp* AfxGetApp();
 
 // The program's start: makes the window system's application, then runs
 // InitInstance, Run and ExitInstance of the application object; returns the
-// exit code.
+// exit code. --help and --version print the usage or the version record's
+// version and return 0 without starting the window system.
 int AfxWinMain(int argc, char** argv);

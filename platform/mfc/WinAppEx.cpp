@@ -1,6 +1,7 @@
 #include "platform/mfc/WinAppEx.h"
 
 #include "platform/mfc/FrameWndEx.h"
+#include "platform/mfc/SettingsStore.h"
 #include "platform/mfc/Workspace.h"
 #include "platform/win32/LayerWindow.h"
 
@@ -38,7 +39,6 @@ BOOL CWinAppEx::InitContextMenuManager()
 BOOL CWinAppEx::InitKeyboardManager()
 {
     // Keys reach commands through the frame's accelerator table.
-    m_bKeyboardManager = TRUE;
     return TRUE;
 }
 
@@ -79,7 +79,7 @@ BOOL CWinAppEx::SaveState(CFrameWndEx* pFrame)
     PreSaveState();
     const bool saved = WithWorkspace(*this, pFrame, [](QSettings& settings, QWidget& window, QMainWindow& mainWindow) {
         mfc::SaveWorkspace(settings, window, mainWindow);
-        return settings.status() == QSettings::NoError;
+        return mfc::SaveSettings(settings);
     });
     SaveCustomState();
     return saved ? TRUE : FALSE;

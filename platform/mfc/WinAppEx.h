@@ -27,7 +27,6 @@ public:
     BOOL InitTooltipManager();
     CContextMenuManager* GetContextMenuManager() { return m_pContextMenuManager.get(); }
     CTooltipManager* GetTooltipManager() { return m_pTooltipManager.get(); }
-    BOOL IsKeyboardManagerReady() const { return m_bKeyboardManager; }
 
     void EnableTaskbarInteraction(BOOL bEnable = TRUE) { m_bTaskbarInteraction = bEnable; }
     BOOL IsResourceSmartUpdate() const { return m_bResourceSmartUpdate; }
@@ -51,7 +50,6 @@ public:
 private:
     BOOL m_bResourceSmartUpdate;
     BOOL m_bTaskbarInteraction = TRUE;
-    BOOL m_bKeyboardManager = FALSE;
     std::unique_ptr<CContextMenuManager> m_pContextMenuManager;
     std::unique_ptr<CTooltipManager> m_pTooltipManager;
 };

@@ -25,7 +25,6 @@ public:
 
     // The framework window whose window is hWnd, or null.
     static CWnd* FromHandle(HWND hWnd);
-    HWND GetSafeHwnd() const { return m_hWnd; }
 
     // Creates the window: a child of pParentWnd, or a top-level window when
     // it is null, placed at rect (in the parent's client coordinates). Sends

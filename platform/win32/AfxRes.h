@@ -11,7 +11,6 @@ inline constexpr UINT ID_SEPARATOR = 0;
 // File commands.
 inline constexpr UINT ID_FILE_NEW = 0xE100;     // 57600
 inline constexpr UINT ID_FILE_OPEN = 0xE101;    // 57601
-inline constexpr UINT ID_FILE_CLOSE = 0xE102;   // 57602
 inline constexpr UINT ID_FILE_SAVE = 0xE103;    // 57603
 inline constexpr UINT ID_FILE_SAVE_AS = 0xE104; // 57604
 inline constexpr UINT ID_FILE_PRINT = 0xE107;   // 57607
@@ -46,7 +45,6 @@ inline constexpr UINT ID_INDICATOR_SCRL = 0xE703; // 59139
 inline constexpr UINT AFX_IDS_APP_TITLE = 0xE000;   // 57344
 inline constexpr UINT AFX_IDS_IDLEMESSAGE = 0xE001; // 57345
 // Prompts of the system menu's commands: 0xEF00 + (SC_ value - 0xF000) / 16.
-inline constexpr UINT AFX_IDS_SCFIRST = 0xEF00;      // 61184
 inline constexpr UINT AFX_IDS_SCSIZE = 0xEF00;       // 61184
 inline constexpr UINT AFX_IDS_SCMOVE = 0xEF01;       // 61185
 inline constexpr UINT AFX_IDS_SCMINIMIZE = 0xEF02;   // 61186
@@ -59,7 +57,6 @@ inline constexpr UINT AFX_IDS_SCTASKLIST = 0xEF13;   // 61203
 
 // Window ids of the frame's children.
 inline constexpr UINT AFX_IDW_CONTROLBAR_FIRST = 0xE800; // 59392
-inline constexpr UINT AFX_IDW_CONTROLBAR_LAST = 0xE8FF;
 inline constexpr UINT AFX_IDW_TOOLBAR = 0xE800;          // 59392
 inline constexpr UINT AFX_IDW_STATUS_BAR = 0xE801;       // 59393
 inline constexpr UINT AFX_IDW_MENUBAR = 0xE806;          // 59398

@@ -110,6 +110,11 @@ void LayerWindow::PaintNow()
 {
     if (!IsPaintable() || m_inPaint || m_framePainted)
         return;
+    // A child's first paint comes from the window system (see paintEvent).
+    if (!m_paintedBefore && !isWindow()) {
+        update();
+        return;
+    }
     m_damage = QRegion();
     SendPaint();
     // The procedure has painted all of its client area; the window system
@@ -125,7 +130,22 @@ void LayerWindow::PaintNow()
 
 void LayerWindow::paintEvent(QPaintEvent* event)
 {
-    if (!m_framePainted) {
+    // Qt paints a top-level window in one pass and shows none of it before
+    // the pass ends, where Windows paints each child window on its own. A
+    // child whose first paint is slow (a renderer's first frame, compiled
+    // by the driver on first use) would keep the whole window black. So a
+    // child's first paint shows its background only, and its procedure
+    // paints in the next pass, after the window around it is on screen.
+    if (!m_paintedBefore && !isWindow()) {
+        m_paintedBefore = true;
+        QPainter(this).fillRect(rect(), palette().window());
+        QMetaObject::invokeMethod(this, qOverload<>(&QWidget::update), Qt::QueuedConnection);
+        return;
+    }
+    m_paintedBefore = true;
+    // A minimised window is not drawn (where the window system paints it
+    // anyway, it gets the last frame).
+    if (!m_framePainted && IsPaintable()) {
         // The window system asks for pixels: the procedure paints first, and
         // what its frame changed beyond the asked region follows.
         m_damage = QRegion();

@@ -6,7 +6,9 @@
 // WM_RBUTTONDOWN and WM_RBUTTONUP (client coordinates), WM_CONTEXTMENU for
 // the keyboard's menu key (screen coordinates; a mouse click's menu comes from
 // the default processing of WM_RBUTTONUP), WM_CLOSE; all positions in device
-// pixels. A window whose top-level window is minimised is not painted.
+// pixels. A window whose top-level window is minimised is not painted. A
+// child window's very first paint shows its background and leaves WM_PAINT
+// to the next pass, so that the window around it reaches the screen first.
 // Platform-internal: only code under platform/ includes this header.
 
 #include "platform/win32/Window.h"
@@ -76,6 +78,7 @@ private:
     QRegion m_damage;             // device pixels presented during SendPaint
     bool m_inPaint = false;       // the procedure is painting
     bool m_framePainted = false;  // a paint event only shows what PaintNow rendered
+    bool m_paintedBefore = false; // the window has had its first paint
 };
 
 // Drops the queued messages of a window that is going away.

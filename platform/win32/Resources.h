@@ -16,21 +16,9 @@
 #include <string>
 #include <vector>
 
-// Resource types, with their Windows numbers.
-inline constexpr WORD RT_BITMAP = 2;
-inline constexpr WORD RT_MENU = 4;
-inline constexpr WORD RT_DIALOG = 5;
-inline constexpr WORD RT_STRING = 6;
-inline constexpr WORD RT_ACCELERATOR = 9;
-inline constexpr WORD RT_GROUP_ICON = 14;
-inline constexpr WORD RT_VERSION = 16;
-inline constexpr WORD RT_TOOLBAR = 241;
-
 // Menu item flags.
 inline constexpr UINT MF_STRING = 0x0000;
 inline constexpr UINT MF_GRAYED = 0x0001;
-inline constexpr UINT MF_DISABLED = 0x0002;
-inline constexpr UINT MF_CHECKED = 0x0008;
 inline constexpr UINT MF_POPUP = 0x0010;
 inline constexpr UINT MF_SEPARATOR = 0x0800;
 
@@ -52,7 +40,6 @@ struct MENUTEMPLATE {
 
 // Accelerator flags.
 inline constexpr BYTE FVIRTKEY = 0x01;
-inline constexpr BYTE FNOINVERT = 0x02;
 inline constexpr BYTE FSHIFT = 0x04;
 inline constexpr BYTE FCONTROL = 0x08;
 inline constexpr BYTE FALT = 0x10;

@@ -8,14 +8,8 @@
 inline constexpr WORD VK_BACK = 0x08;
 inline constexpr WORD VK_TAB = 0x09;
 inline constexpr WORD VK_RETURN = 0x0D;
-inline constexpr WORD VK_SHIFT = 0x10;
-inline constexpr WORD VK_CONTROL = 0x11;
-inline constexpr WORD VK_MENU = 0x12;
-inline constexpr WORD VK_CAPITAL = 0x14;
 inline constexpr WORD VK_ESCAPE = 0x1B;
 inline constexpr WORD VK_INSERT = 0x2D;
 inline constexpr WORD VK_DELETE = 0x2E;
 inline constexpr WORD VK_F1 = 0x70;
 inline constexpr WORD VK_F6 = 0x75;
-inline constexpr WORD VK_NUMLOCK = 0x90;
-inline constexpr WORD VK_SCROLL = 0x91;

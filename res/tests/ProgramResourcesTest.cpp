@@ -245,7 +245,7 @@ TEST_F(ProgramResourcesTest, AboutDialogTemplate)
     const std::vector<Control> expected = {
         {"Static", "", 128, -1, 14, 14, 21, 20, 0x50000003},
         {"Static", "Kinetrope, Version 1.0", 0, -1, 42, 14, 114, 8, 0x50020080},
-        {"Static", "", 0, -1, 42, 26, 114, 8, 0x50020000},
+        {"Static", "A stick figure walking in real time", 0, -1, 42, 26, 114, 8, 0x50020000},
         {"Button", "OK", 0, 1, 113, 41, 50, 14, 0x50030001},
     };
     ASSERT_EQ(dialog->items.size(), expected.size());
@@ -254,10 +254,7 @@ TEST_F(ProgramResourcesTest, AboutDialogTemplate)
         const DLGITEMTEMPLATEEX& item = dialog->items[i];
         const Control& want = expected[i];
         EXPECT_EQ(item.windowClass, want.windowClass);
-        if (i == 2)
-            EXPECT_FALSE(item.title.empty()); // the second line's text is the program's own
-        else
-            EXPECT_EQ(item.title, want.title);
+        EXPECT_EQ(item.title, want.title);
         EXPECT_EQ(item.titleOrdinal, want.ordinal);
         EXPECT_EQ(item.id, want.id);
         EXPECT_EQ(std::tie(item.x, item.y, item.cx, item.cy), std::tie(want.x, want.y, want.cx, want.cy));

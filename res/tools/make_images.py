@@ -5,7 +5,8 @@ Writes, into the folder given as the only argument (default: the res/ folder
 beside this script), or with --check compares against the files there:
   ToolbarStandard.bmp   toolbar 128: 128 x 15, 4 bits per pixel, 8 cells
   ToolbarHighColor.bmp  toolbar 129: 160 x 15, 24 bits per pixel, 10 cells
-  icons/Kinetrope-<n>.png for n in 16, 24, 32, 48, 256
+  icons/Kinetrope-<n>.png for n in 16, 24, 32, 48, 64, 128, 256
+  icons/Kinetrope.svg   the same icon as a scalable drawing
 
 The files are committed; run this only to change the artwork. It needs
 nothing beyond the Python standard library. --check exits with status 1 when
@@ -290,19 +291,26 @@ def segment_distance(px, py, ax, ay, bx, by):
     return math.hypot(px - ax - t * dx, py - ay - t * dy)
 
 
+# The icon: a yellow stick figure in mid-stride on a blue rounded square, in
+# unit coordinates.
+ICON_LIMBS = [
+    ((0.50, 0.36), (0.50, 0.62)),  # body
+    ((0.50, 0.42), (0.33, 0.55)),  # arm back
+    ((0.50, 0.42), (0.67, 0.52)),  # arm forward
+    ((0.50, 0.62), (0.36, 0.86)),  # leg back
+    ((0.50, 0.62), (0.62, 0.74)),  # thigh forward
+    ((0.62, 0.74), (0.66, 0.87)),  # shin forward
+]
+ICON_HEAD = (0.50, 0.25, 0.085)
+ICON_LINE = 0.055
+ICON_CORNER = 0.18
+ICON_BLUE, ICON_YELLOW = (30, 70, 170), (255, 230, 0)
+
+
 def icon(size):
-    """A yellow stick figure in mid-stride on a blue rounded square, in unit coordinates."""
-    limbs = [
-        ((0.50, 0.36), (0.50, 0.62)),  # body
-        ((0.50, 0.42), (0.33, 0.55)),  # arm back
-        ((0.50, 0.42), (0.67, 0.52)),  # arm forward
-        ((0.50, 0.62), (0.36, 0.86)),  # leg back
-        ((0.50, 0.62), (0.62, 0.74)),  # thigh forward
-        ((0.62, 0.74), (0.66, 0.87)),  # shin forward
-    ]
-    head = (0.50, 0.25, 0.085)
-    line = max(0.055, 1.6 / size)
-    corner = 0.18
+    """The icon drawn at size x size pixels."""
+    limbs, head, corner = ICON_LIMBS, ICON_HEAD, ICON_CORNER
+    line = max(ICON_LINE, 1.6 / size)
     samples = 4
     rgba = bytearray()
     for y in range(size):
@@ -326,11 +334,31 @@ def icon(size):
             if box == 0:
                 rgba += bytes((0, 0, 0, 0))
                 continue
-            blue, yellow = (30, 70, 170), (255, 230, 0)
+            blue, yellow = ICON_BLUE, ICON_YELLOW
             mix = fig / box
             colour = [round(blue[i] * (1 - mix) + yellow[i] * mix) for i in range(3)]
             rgba += bytes((*colour, round(255 * box / n)))
     return png_file(size, size, rgba)
+
+
+def icon_svg():
+    """The icon as a scalable drawing on a 256-unit canvas."""
+    scale = 256
+    colour = "#{:02x}{:02x}{:02x}"
+    limbs = "".join(
+        f'  <line x1="{a[0] * scale:g}" y1="{a[1] * scale:g}" x2="{b[0] * scale:g}" y2="{b[1] * scale:g}"/>\n'
+        for a, b in ICON_LIMBS)
+    x, y, r = (v * scale for v in ICON_HEAD)
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{scale}" height="{scale}" '
+            f'viewBox="0 0 {scale} {scale}">\n'
+            f'<rect width="{scale}" height="{scale}" rx="{ICON_CORNER * scale:g}" '
+            f'fill="{colour.format(*ICON_BLUE)}"/>\n'
+            f'<g stroke="{colour.format(*ICON_YELLOW)}" stroke-width="{ICON_LINE * scale:g}" '
+            f'stroke-linecap="round" fill="none">\n'
+            f'{limbs}'
+            f'  <circle cx="{x:g}" cy="{y:g}" r="{r:g}"/>\n'
+            f'</g>\n'
+            f'</svg>\n').encode()
 
 
 def images():
@@ -342,8 +370,9 @@ def images():
         "ToolbarStandard.bmp": bmp_file(standard, 4),
         "ToolbarHighColor.bmp": bmp_file(high, 24),
     }
-    for size in (16, 24, 32, 48, 256):
+    for size in (16, 24, 32, 48, 64, 128, 256):
         files[os.path.join("icons", f"Kinetrope-{size}.png")] = icon(size)
+    files[os.path.join("icons", "Kinetrope.svg")] = icon_svg()
     return files
 
 

@@ -7,16 +7,11 @@ after quitting and starting again the new toolbar is back with both.
 
 Usage: CustomizeTest.py <kinetrope executable> <folder with the shaders>
 """
-import os
-import subprocess
-import sys
 import tempfile
 import time
 
-from ProgramTest import (Shot, expect, expect_no_validation_messages, is_green, run, run_test, view_band,
-                         wait_for_window, window_gone)
-
-STARTUP_TIMEOUT = 30.0
+from Support import (Program, Shot, arguments, column_groups, expect, is_green, run, run_test, view_band,
+                     wait_for_window, wait_until_gone)
 
 
 def green_rows(shot):
@@ -32,38 +27,16 @@ def green_rows(shot):
             bands.append([y, y])
     result = []
     for low, high in bands:
-        xs = sorted({x for x, y in green if low <= y <= high})
-        groups = [[xs[0]]]
-        for x in xs[1:]:
-            if x - groups[-1][-1] > 3:
-                groups.append([])
-            groups[-1].append(x)
+        groups = column_groups({x for x, y in green if low <= y <= high})
         result.append((low, high, [(g[0] + g[-1]) // 2 for g in groups]))
     return result
 
 
-def start(exe, shaders, config, log):
-    env = dict(os.environ, KINETROPE_VALIDATION="1", XDG_CONFIG_HOME=config, QT_QPA_PLATFORM="xcb")
-    program = subprocess.Popen([exe], cwd=shaders, env=env, stdout=log, stderr=subprocess.STDOUT)
-    window = wait_for_window("Kinetrope", STARTUP_TIMEOUT)
-    time.sleep(2.0)
-    return program, window
-
-
-def quit_program(program, window):
-    run("xdotool", "key", "--window", window, "alt+f")
-    time.sleep(0.5)
-    run("xdotool", "key", "x")
-    code = program.wait(timeout=15)
-    expect(code == 0, f"the program exited with code {code}")
-
-
 def main():
-    exe, shaders = sys.argv[1], sys.argv[2]
+    exe, shaders = arguments()
     config = tempfile.mkdtemp(prefix="kinetrope-e2e-customize-")
-    log = open(os.path.join(config, "stderr.txt"), "w+")
-    program, window = start(exe, shaders, config, log)
-    try:
+    with Program(exe, shaders, config) as program:
+        window = program.window
         bands = green_rows(Shot(window))
         expect(len(bands) == 1 and len(bands[0][2]) == 2,
                f"expected the Animate and Path Walk glyphs in one toolbar row, found {bands}")
@@ -121,10 +94,7 @@ def main():
 
         run("xdotool", "windowfocus", "--sync", dialog)
         run("xdotool", "key", "Escape")
-        deadline = time.monotonic() + 10
-        while not window_gone("^Customize$") and time.monotonic() < deadline:
-            time.sleep(0.2)
-        expect(window_gone("^Customize$"), "the customisation dialog does not close")
+        expect(wait_until_gone("^Customize$", 10.0), "the customisation dialog does not close")
         time.sleep(0.5)
 
         # The new toolbar is the row just above the view; Path Walk, dragged
@@ -146,22 +116,14 @@ def main():
         moved = green_rows(Shot(window))
         expect([len(b[2]) for b in moved] == [1, 2],
                f"expected Animate on the standard toolbar and two glyphs on the new one, found {moved}")
-        quit_program(program, window)
+        program.exit()
 
-        # Started again, the toolbar is back with its button.
-        program, window = start(exe, shaders, config, log)
-        again = green_rows(Shot(window))
+    # Started again, the toolbar is back with its button.
+    with Program(exe, shaders, config) as program:
+        again = green_rows(Shot(program.window))
         expect([len(b[2]) for b in again] == [1, 2],
                f"the customised toolbars are not back after a restart: {again}")
-        quit_program(program, window)
-    except Exception:
-        program.kill()
-        program.wait()
-        raise
-    finally:
-        log.seek(0)
-        output = log.read()
-    expect_no_validation_messages(output)
+        program.exit()
     print("The customise button opened the dialog; a new toolbar took a dragged command and an Alt-dragged button "
           "and came back after a restart.")
 

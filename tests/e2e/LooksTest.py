@@ -9,11 +9,10 @@ Usage: LooksTest.py <kinetrope executable> <folder with the shaders>
 import configparser
 import os
 import subprocess
-import sys
 import tempfile
 import time
 
-from ProgramTest import expect, expect_no_validation_messages, run, run_test, wait_for_window
+from Support import Program, arguments, expect, run, run_test
 
 SETTINGS = os.path.join("Local AppWizard-Generated Applications", "Kinetrope.conf")
 BARS = (0, 0, 600, 56)   # the menu bar and the toolbar
@@ -61,45 +60,32 @@ def differing(a, b, width, shift=2):
     return total
 
 
-class Program:
-    def __init__(self, exe, shaders, config):
-        env = dict(os.environ, KINETROPE_VALIDATION="1", XDG_CONFIG_HOME=config, QT_QPA_PLATFORM="xcb")
-        self.log = open(os.path.join(config, "stderr.txt"), "a+")
-        self.process = subprocess.Popen([exe], cwd=shaders, env=env, stdout=self.log, stderr=subprocess.STDOUT)
-        self.window = wait_for_window("Kinetrope", 30.0)
-        run("xdotool", "windowmove", "--sync", self.window, "0", "0")
-        time.sleep(2.0)
+def bars():
+    """The menu bar and toolbar, where the look shows most."""
+    return screen(BARS)
 
-    def bars(self):
-        """The menu bar and toolbar, where the look shows most."""
-        return screen(BARS)
 
-    def look_menu(self):
-        """The View menu with its Application Look submenu open."""
-        # Generous pauses: on a loaded machine a menu can take a while to open.
-        run("xdotool", "key", "--window", self.window, "alt+v")
-        time.sleep(1.0)
-        run("xdotool", "key", "a")
-        time.sleep(1.5)
-        return screen(MENU)
+def look_menu(program):
+    """The View menu with its Application Look submenu open."""
+    # Generous pauses: on a loaded machine a menu can take a while to open.
+    run("xdotool", "key", "--window", program.window, "alt+v")
+    time.sleep(1.0)
+    run("xdotool", "key", "a")
+    time.sleep(1.5)
+    return screen(MENU)
 
-    def close_menus(self):
-        run("xdotool", "key", "Escape")
-        time.sleep(0.2)
-        run("xdotool", "key", "Escape")
-        time.sleep(0.5)
 
-    def exit(self):
-        run("xdotool", "key", "--window", self.window, "alt+f")
-        time.sleep(0.5)
-        run("xdotool", "key", "x")
-        code = self.process.wait(timeout=15)
-        expect(code == 0, f"the program exited with code {code}")
+def close_menus():
+    run("xdotool", "key", "Escape")
+    time.sleep(0.2)
+    run("xdotool", "key", "Escape")
+    time.sleep(0.5)
 
-    def kill(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
+
+def to_corner(program):
+    """Moves the main window to the top left corner, where the regions above are."""
+    run("xdotool", "windowmove", "--sync", program.window, "0", "0")
+    time.sleep(1.0)
 
 
 def stored_look(config):
@@ -109,50 +95,43 @@ def stored_look(config):
 
 
 def main():
-    exe, shaders = sys.argv[1], sys.argv[2]
+    exe, shaders = arguments()
     config = tempfile.mkdtemp(prefix="kinetrope-looks-")
 
-    first = Program(exe, shaders, config)
-    try:
+    with Program(exe, shaders, config) as first:
+        to_corner(first)
         expect(stored_look(config) == "210", f"the default look is not written at start ({stored_look(config)})")
-        default_bars = first.bars()
-        default_menu = first.look_menu()
+        default_bars = bars()
+        default_menu = look_menu(first)
         # "Office 200&3" in the open Application Look submenu.
         run("xdotool", "key", "3")
         time.sleep(2.0)
-        chosen_bars = first.bars()
+        chosen_bars = bars()
         expect(differing(default_bars, chosen_bars, BARS[2]) > 500, "choosing Office 2003 does not change the bars")
-        chosen_menu = first.look_menu()
+        chosen_menu = look_menu(first)
         expect(differing(default_menu, chosen_menu, MENU[2]) > 500, "the menus look the same after choosing a look")
-        first.close_menus()
+        close_menus()
         first.exit()
-    finally:
-        first.kill()
     expect(stored_look(config) == "208", f"the chosen look is not stored ({stored_look(config)})")
 
-    second = Program(exe, shaders, config)
-    try:
+    with Program(exe, shaders, config) as second:
+        to_corner(second)
         # The restarted bars are far closer to the chosen look than to the
         # default one; a pixel or two of layout may differ.
-        again = second.bars()
+        again = bars()
         to_chosen = differing(chosen_bars, again, BARS[2])
         to_default = differing(default_bars, again, BARS[2])
         expect(to_chosen * 5 < to_default,
                f"the bars do not come back in the chosen look ({to_chosen} pixels differ from it, "
                f"{to_default} from the default look)")
-        menu_again = second.look_menu()
+        menu_again = look_menu(second)
         to_chosen = differing(chosen_menu, menu_again, MENU[2])
         to_default = differing(default_menu, menu_again, MENU[2])
         expect(to_chosen * 5 < to_default,
                f"the look menu does not come back ({to_chosen} pixels differ from the chosen "
                f"look's, {to_default} from the default one's)")
-        second.close_menus()
+        close_menus()
         second.exit()
-    finally:
-        second.kill()
-
-    with open(os.path.join(config, "stderr.txt")) as log:
-        expect_no_validation_messages(log.read())
     print("The chosen look was stored and came back after a restart.")
 
 

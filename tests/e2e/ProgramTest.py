@@ -5,83 +5,15 @@ drives it with real input (xdotool) and reads real screenshots (ImageMagick).
 Usage: ProgramTest.py <kinetrope executable> <folder with the shaders>
 Exits 0 when every check passes; prints what failed otherwise.
 """
-import os
-import subprocess
-import sys
 import tempfile
 import time
 
-BACKGROUND = (0, 77, 128)  # the clear colour (0, 0.3, 0.5)
-GREEN = (0, 255, 0)        # the Animate and Path Walk glyphs
-STARTUP_TIMEOUT = 30.0
-
-
-class Failure(Exception):
-    pass
-
-
-def run(*args, check=True):
-    result = subprocess.run(args, capture_output=True, text=True, timeout=60)
-    if check and result.returncode != 0:
-        raise Failure(f"{' '.join(args)} failed: {result.stderr.strip()}")
-    return result.stdout.strip()
-
-
-class Shot:
-    """A screenshot of one window, as rows of RGB tuples."""
-
-    def __init__(self, window):
-        data = subprocess.run(["import", "-window", window, "-depth", "8", "ppm:-"], capture_output=True,
-                              timeout=60, check=True).stdout
-        # P6 header: magic, width, height, maximum value, each ended by whitespace.
-        fields = []
-        pos = 0
-        while len(fields) < 4:
-            while data[pos:pos + 1].isspace():
-                pos += 1
-            start = pos
-            while not data[pos:pos + 1].isspace():
-                pos += 1
-            fields.append(data[start:pos])
-        pos += 1
-        self.width, self.height = int(fields[1]), int(fields[2])
-        self.pixels = data[pos:pos + self.width * self.height * 3]
-
-    def at(self, x, y):
-        i = (y * self.width + x) * 3
-        return tuple(self.pixels[i:i + 3])
-
-    def points(self, test, top=0, bottom=None):
-        bottom = self.height if bottom is None else bottom
-        found = []
-        for y in range(top, bottom):
-            row = y * self.width * 3
-            for x in range(self.width):
-                i = row + x * 3
-                if test(self.pixels[i], self.pixels[i + 1], self.pixels[i + 2]):
-                    found.append((x, y))
-        return found
+from Support import (Program, Shot, arguments, column_groups, expect, is_green, run, run_test, view_band,
+                     wait_for_window, wait_until_gone)
 
 
 def is_yellow(r, g, b):
     return r > 200 and g > 200 and b < 90
-
-
-def is_background(r, g, b):
-    return abs(r - BACKGROUND[0]) <= 3 and abs(g - BACKGROUND[1]) <= 3 and abs(b - BACKGROUND[2]) <= 3
-
-
-def is_green(r, g, b):
-    return (r, g, b) == GREEN
-
-
-def view_band(shot):
-    """The rows of the view: those where the background colour dominates."""
-    rows = [y for y in range(shot.height)
-            if sum(1 for x in range(0, shot.width, 8) if is_background(*shot.at(x, y))) > shot.width // 16]
-    if not rows:
-        raise Failure("no row of the window shows the view's background colour")
-    return rows[0], rows[-1] + 1
 
 
 def figure(shot):
@@ -93,51 +25,12 @@ def centroid_x(points):
     return sum(x for x, _ in points) / len(points)
 
 
-def expect(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def expect_no_validation_messages(output):
-    """Fails on any message of the Vulkan validation layer in the program's output."""
-    problems = [line for line in output.splitlines() if "VUID" in line or "Validation" in line]
-    expect(not problems, "validation messages:\n" + "\n".join(problems))
-
-
-def run_test(main):
-    """Runs main; a Failure is printed and ends the process with code 1."""
-    try:
-        main()
-    except Failure as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        sys.exit(1)
-
-
-def wait_for_window(name, timeout):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        ids = run("xdotool", "search", "--onlyvisible", "--name", name, check=False).split()
-        if ids:
-            return ids[0]
-        time.sleep(0.2)
-    raise Failure(f"no window named {name!r} within {timeout} s")
-
-
-def window_gone(name):
-    return not run("xdotool", "search", "--onlyvisible", "--name", name, check=False).split()
-
-
 def toolbar_buttons(shot):
     """Centres of the Animate and Path Walk buttons: the green glyphs above the view."""
     top, _ = view_band(shot)
     green = shot.points(is_green, 0, top)
     expect(green, "no green toolbar glyph above the view")
-    columns = sorted({x for x, _ in green})
-    groups = [[columns[0]]]
-    for x in columns[1:]:
-        if x - groups[-1][-1] > 3:
-            groups.append([])
-        groups[-1].append(x)
+    groups = column_groups({x for x, _ in green})
     expect(len(groups) == 2, f"expected the Animate and Path Walk glyphs, found {len(groups)} green groups")
     centres = []
     for group in groups:
@@ -151,14 +44,9 @@ def click(window, x, y):
 
 
 def main():
-    exe, shaders = sys.argv[1], sys.argv[2]
-    config = tempfile.mkdtemp(prefix="kinetrope-e2e-")
-    env = dict(os.environ, KINETROPE_VALIDATION="1", XDG_CONFIG_HOME=config, QT_QPA_PLATFORM="xcb")
-    log = open(os.path.join(config, "stderr.txt"), "w+")
-    program = subprocess.Popen([exe], cwd=shaders, env=env, stdout=log, stderr=subprocess.STDOUT)
-    try:
-        window = wait_for_window("Kinetrope", STARTUP_TIMEOUT)
-        time.sleep(2.0)
+    exe, shaders = arguments()
+    with Program(exe, shaders, tempfile.mkdtemp(prefix="kinetrope-e2e-")) as program:
+        window = program.window
 
         # It draws the figure, standing still while Animate is off.
         first = Shot(window)
@@ -204,10 +92,7 @@ def main():
         # Return presses the default button, OK.
         run("xdotool", "windowfocus", "--sync", about)
         run("xdotool", "key", "Return")
-        deadline = time.monotonic() + 10
-        while not window_gone("About Kinetrope") and time.monotonic() < deadline:
-            time.sleep(0.2)
-        expect(window_gone("About Kinetrope"), "the About box does not close with Return")
+        expect(wait_until_gone("About Kinetrope", 10.0), "the About box does not close with Return")
         time.sleep(0.8)
         e = figure(Shot(window))
         time.sleep(0.4)
@@ -225,19 +110,7 @@ def main():
         expect(len(f) > 100 and f != g, "the figure is not drawn and animated after resizing")
 
         # Closing (File, Exit) ends the program with exit code 0.
-        run("xdotool", "key", "--window", window, "alt+f")
-        time.sleep(0.5)
-        run("xdotool", "key", "x")
-        code = program.wait(timeout=15)
-        expect(code == 0, f"the program exited with code {code}")
-    except Exception:
-        program.kill()
-        program.wait()
-        raise
-    finally:
-        log.seek(0)
-        output = log.read()
-    expect_no_validation_messages(output)
+        program.exit()
     print("The program drew, animated, walked, paused under About, resized and exited cleanly.")
 
 

@@ -4,6 +4,7 @@
 #include "doc/KinetropeDoc.h"
 #include "platform/d3d11/Validation.h"
 #include "platform/win32/LayerWindow.h"
+#include "render/DeviceFailureText.h"
 #include "view/KinetropeView.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,14 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -213,9 +220,7 @@ TEST_F(ViewRenderer, ResizeRegistersTheViewAndKeepsDrawing)
     ASSERT_TRUE(m_view->m_bRendererReady) << m_view->RendererError();
     ID3D11Device* device = m_view->m_pDevice;
     IDXGISwapChain* swapChain = m_view->m_pSwapChain;
-    if (theApp.m_pRenderView != m_view) {
-        EXPECT_EQ(theApp.m_pRenderView, nullptr) << "creation alone does not register the view";
-    }
+    EXPECT_EQ(theApp.m_pRenderView, nullptr) << "creation alone does not register the view";
 
     const Size resized{640, 480};
     Resize(resized);
@@ -245,22 +250,39 @@ TEST_F(ViewRenderer, EmptyClientAreaDrawsNoFrame)
     EXPECT_EQ(Frame().size(), QSize(800, 600));
 }
 
-// Shader folders with one file broken or missing.
+// Shader folders with one file broken, missing or not a regular file.
 class BrokenShaders : public ViewRenderer {
 protected:
-    std::filesystem::path CopyShaders(const char* broken, const char* text)
+    enum class Kind { Text, Missing, Fifo, Folder, Unreadable };
+
+    std::filesystem::path CopyShaders(const char* broken, Kind kind, const char* text)
     {
         const std::filesystem::path dir = m_dir.path().toStdString();
         for (const char* name : {"VertexShader.hlsl", "Geometry_Shader.hlsl", "PixelShader.hlsl"}) {
+            const std::filesystem::path path = dir / name;
             if (broken && std::string(name) == broken) {
-                if (text) {
-                    QFile file(QString::fromStdString((dir / name).string()));
+                switch (kind) {
+                case Kind::Text:
+                case Kind::Unreadable: {
+                    QFile file(QString::fromStdString(path.string()));
                     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-                    file.write(text);
+                    file.write(text ? text : "");
+                    if (kind == Kind::Unreadable)
+                        std::filesystem::permissions(path, std::filesystem::perms::none);
+                    break;
+                }
+                case Kind::Missing:
+                    break;
+                case Kind::Fifo:
+                    EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+                    break;
+                case Kind::Folder:
+                    std::filesystem::create_directory(path);
+                    break;
                 }
                 continue;
             }
-            std::filesystem::copy_file(std::filesystem::path(KINETROPE_SHADER_DIR) / name, dir / name);
+            std::filesystem::copy_file(std::filesystem::path(KINETROPE_SHADER_DIR) / name, path);
         }
         return dir;
     }
@@ -272,24 +294,39 @@ TEST_F(BrokenShaders, ViewShowsWhyAndDrawsNoFigure)
 {
     struct Case {
         const char* file;
-        const char* text;  // null: the file is missing
-        const char* mentions;
+        Kind kind;
+        const char* text;
+        std::vector<const char*> mentions;
     };
     const Case cases[] = {
-        {"VertexShader.hlsl", nullptr, "VertexShader.hlsl"},
-        {"PixelShader.hlsl", nullptr, "PixelShader.hlsl"},
-        {"Geometry_Shader.hlsl", "// broken\n\nthis is not a shader;\n", "Geometry_Shader.hlsl:3"},
-        {"VertexShader.hlsl",
+        {"VertexShader.hlsl", Kind::Missing, nullptr, {"could not be read", "VertexShader.hlsl", "not found"}},
+        {"PixelShader.hlsl", Kind::Missing, nullptr, {"PixelShader.hlsl", "working folder"}},
+        {"Geometry_Shader.hlsl", Kind::Text, "// broken\n\nthis is not a shader;\n",
+         {"did not compile", "Geometry_Shader.hlsl:3"}},
+        {"VertexShader.hlsl", Kind::Text,
          "float4 VS(float3 p : POSITION, float3 n : NORMAL) : SV_POSITION { return float4(p + n, 1); }\n",
-         "POSITION and COLOR"},
+         {"POSITION and COLOR"}},
+        // Reading a FIFO would wait for a writer that never comes.
+        {"VertexShader.hlsl", Kind::Fifo, nullptr, {"VertexShader.hlsl", "not a regular file", "FIFO"}},
+        {"PixelShader.hlsl", Kind::Folder, nullptr, {"PixelShader.hlsl", "not a regular file", "folder"}},
+        {"Geometry_Shader.hlsl", Kind::Unreadable, "", {"Geometry_Shader.hlsl", "cannot be read", "Permission denied"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
+        static const char* const kKindNames[] = {"text", "missing", "FIFO", "folder", "unreadable"};
+        SCOPED_TRACE(std::string(c.file) + ", " + kKindNames[static_cast<int>(c.kind)]);
         ASSERT_TRUE(m_dir.isValid());
-        const std::filesystem::path dir = CopyShaders(c.file, c.text);
+        const std::filesystem::path dir = CopyShaders(c.file, c.kind, c.text);
+        // Whoever may read every file, root above all, cannot be refused one.
+        if (c.kind == Kind::Unreadable && access((dir / c.file).c_str(), R_OK) == 0) {
+            std::filesystem::remove_all(dir);
+            std::filesystem::create_directory(dir);
+            continue;
+        }
         CreateView({640, 480}, dir);
         EXPECT_FALSE(m_view->m_bRendererReady);
-        EXPECT_NE(m_view->RendererError().find(c.mentions), std::string::npos) << m_view->RendererError();
+        for (const char* part : c.mentions)
+            EXPECT_NE(m_view->RendererError().find(part), std::string::npos)
+                << "lacks \"" << part << "\": " << m_view->RendererError();
         Resize({700, 500});
         EXPECT_NE(theApp.m_pRenderView, m_view) << "a view that cannot draw is not animated";
         const QImage shown = Window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -304,8 +341,8 @@ TEST_F(BrokenShaders, ViewShowsWhyAndDrawsNoFigure)
         EXPECT_EQ(yellow, 0) << "no figure is drawn";
         EXPECT_GT(white, 50) << "the reason is written in the window";
         TearDown();
-        for (const auto& entry : std::filesystem::directory_iterator(dir))
-            std::filesystem::remove(entry.path());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directory(dir);
     }
 }
 
@@ -320,6 +357,78 @@ TEST_F(ViewRenderer, NoDeviceOfTheDriverTypeShowsWhy)
     EXPECT_NE(m_view->RendererError().find("0x887A0004"), std::string::npos) << m_view->RendererError();
     Resize({700, 500});
     EXPECT_EQ(m_view->m_pContext, nullptr) << "creation is not retried on every resize";
+}
+
+// Every code device creation can fail with gets its cause in words, what to
+// do about it, and the code itself for a report.
+TEST(DeviceFailureText, EveryCodeSaysWhyAndWhatToDo)
+{
+    struct Case {
+        HRESULT result;
+        const char* code;
+        std::vector<const char*> says;
+    };
+    const Case cases[] = {
+        {DXGI_ERROR_UNSUPPORTED, "0x887A0004", {"processor (CPU)", "sudo apt install mesa-vulkan-drivers"}},
+        {E_FAIL, "0x80004005", {"no working Vulkan driver", "sudo apt install libvulkan1 mesa-vulkan-drivers"}},
+        {E_OUTOFMEMORY, "0x8007000E", {"not enough memory", "Close other programs"}},
+        {DXGI_ERROR_DEVICE_REMOVED, "0x887A0005", {"stopped working", "--reinstall mesa-vulkan-drivers"}},
+        {DXGI_ERROR_INVALID_CALL, "0x887A0001", {"could not be set up", "--reinstall mesa-vulkan-drivers", "report"}},
+        {E_INVALIDARG, "0x80070057", {"could not be set up", "--reinstall mesa-vulkan-drivers", "report"}},
+        {E_NOINTERFACE, "0x80004002", {"could not be set up", "--reinstall mesa-vulkan-drivers", "report"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const std::string text = DeviceFailureText(c.result);
+        EXPECT_EQ(text.rfind("Kinetrope cannot draw: ", 0), 0u) << text;
+        EXPECT_NE(text.find(c.code), std::string::npos) << text;
+        for (const char* part : c.says)
+            EXPECT_NE(text.find(part), std::string::npos) << "lacks \"" << part << "\": " << text;
+    }
+}
+
+// Changes an environment variable for the life of the object.
+class EnvironmentVariable {
+public:
+    EnvironmentVariable(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        setenv(name, value, 1);
+    }
+    ~EnvironmentVariable()
+    {
+        if (m_old)
+            setenv(m_name, m_old->c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+TEST_F(ViewRenderer, WithoutAnyVulkanDriverTheViewSaysWhichPackageToInstall)
+{
+    // The Vulkan loader finds no driver at all, as on a machine without
+    // Mesa's Vulkan drivers.
+    const EnvironmentVariable drivers("VK_DRIVER_FILES", "/nonexistent/no-driver.json");
+    const EnvironmentVariable oldName("VK_ICD_FILENAMES", "/nonexistent/no-driver.json");
+    // Nothing is drawn, and the loader's complaint about the missing driver
+    // is what this test causes, not a fault: the validation layer stays off.
+    const EnvironmentVariable validation("KINETROPE_VALIDATION", "0");
+    CreateView({640, 480});
+    EXPECT_FALSE(m_view->m_bRendererReady);
+    EXPECT_EQ(m_view->m_pDevice, nullptr);
+    EXPECT_NE(m_view->RendererError().find("sudo apt install"), std::string::npos) << m_view->RendererError();
+    EXPECT_NE(m_view->RendererError().find("mesa-vulkan-drivers"), std::string::npos) << m_view->RendererError();
+    const QImage shown = Window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int white = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            white += qRed(shown.pixel(x, y)) >= 240 && qGreen(shown.pixel(x, y)) >= 240 && qBlue(shown.pixel(x, y)) >= 240;
+    EXPECT_GT(white, 50) << "the reason is written in the window";
 }
 
 }  // namespace

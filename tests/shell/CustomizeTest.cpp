@@ -8,8 +8,8 @@
 #include "platform/mfc/ToolBarImages.h"
 #include "platform/mfc/ToolBarLayout.h"
 #include "platform/win32/LayerWindow.h"
-#include "res/ProgramResources.h"
 #include "res/Resource.h"
+#include "tests/shell/ProgramEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
-#include <QDir>
 #include <QDropEvent>
 #include <QImage>
 #include <QInputDialog>
@@ -39,34 +38,15 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 namespace {
 
-QTemporaryDir* g_settingsDir = nullptr;
 constexpr UINT kFirstUserToolBar = 59432;
 constexpr UINT kLastUserToolBar = 59441;
 
-class ProgramEnvironment : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        g_settingsDir = new QTemporaryDir;
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, g_settingsDir->path());
-        QDir::setCurrent(QStringLiteral(KINETROPE_SHADER_DIR));
-        SetModuleResources(ProgramResources());
-        theApp.SetCommandLine({});
-        ASSERT_TRUE(theApp.InitApplication());
-        ASSERT_TRUE(theApp.InitInstance());
-    }
-};
-
 const testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(new ProgramEnvironment);
-
-CMainFrame* Frame()
-{
-    return dynamic_cast<CMainFrame*>(theApp.m_pMainWnd);
-}
 
 std::vector<CMFCToolBar*> UserToolBars()
 {
@@ -100,12 +80,6 @@ QDialog* CustomizeDialog()
         if (widget->objectName() == QStringLiteral("ToolBarsCustomizeDialog") && widget->isVisible())
             return qobject_cast<QDialog*>(widget);
     return nullptr;
-}
-
-void Settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
 }
 
 // Opens the customise button's menu as a click would and returns it.
@@ -158,24 +132,6 @@ void ExpectCustomizeButtonOpensTheDialog(CMFCToolBar& bar)
     Settle();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialog.isNull());
-}
-
-// Destroys the main frame (which saves the layout), runs between, then
-// loads a new main frame as the program does at start-up.
-CMainFrame* Restart(const std::function<void()>& between = {})
-{
-    Frame()->DestroyWindow();
-    theApp.m_pMainWnd = nullptr;
-    Settle();
-    if (between)
-        between();
-    auto* frame = static_cast<CMainFrame*>(RUNTIME_CLASS(CMainFrame)->CreateObject());
-    if (!frame || !frame->LoadFrame(IDR_MAINFRAME))
-        return nullptr;
-    theApp.m_pMainWnd = frame;
-    frame->ShowWindow(SW_SHOW);
-    Settle();
-    return frame;
 }
 
 void WriteLayout(const std::vector<BYTE>& bytes)
@@ -296,6 +252,11 @@ struct DragCase {
     std::vector<UINT> standardAfter; // without ID_FILE_NEW moved: the index it lands at
     int userBarButtons;
 };
+
+void PrintTo(const DragCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class AltDragTest : public CustomizeTest, public testing::WithParamInterface<DragCase> {};
 
@@ -784,6 +745,11 @@ struct BadLayout {
     size_t userBars;
     bool standardChanged;
 };
+
+void PrintTo(const BadLayout& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class BadLayoutTest : public CustomizeTest, public testing::WithParamInterface<BadLayout> {};
 

@@ -6,10 +6,20 @@
 #include "app/KinetropeApp.h"
 #include "doc/KinetropeDoc.h"
 #include "frame/MainFrame.h"
+#include "platform/mfc/DockingManager.h"
 #include "platform/mfc/FrameHost.h"
+#include "platform/mfc/VisualManager.h"
+#include "platform/mfc/VisualManagerOffice2003.h"
+#include "platform/mfc/VisualManagerOffice2007.h"
+#include "platform/mfc/VisualManagerOfficeXP.h"
+#include "platform/mfc/VisualManagerVS2005.h"
+#include "platform/mfc/VisualManagerVS2008.h"
+#include "platform/mfc/VisualManagerWindows.h"
+#include "platform/mfc/VisualManagerWindows7.h"
+#include "platform/mfc/looks/ApplicationLook.h"
 #include "platform/win32/LayerWindow.h"
-#include "res/ProgramResources.h"
 #include "res/Resource.h"
+#include "tests/shell/ProgramEnvironment.h"
 #include "view/KinetropeView.h"
 
 #include <gtest/gtest.h>
@@ -18,13 +28,13 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
@@ -36,33 +46,18 @@
 #include <QWindow>
 
 #include <functional>
+#include <ostream>
+#include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-QTemporaryDir* g_settingsDir = nullptr;
-
-// Starts the program once for every test of this file.
-class ProgramEnvironment : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        g_settingsDir = new QTemporaryDir;
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, g_settingsDir->path());
-        QDir::setCurrent(QStringLiteral(KINETROPE_SHADER_DIR));
-        SetModuleResources(ProgramResources());
-        theApp.SetCommandLine({});
-        ASSERT_TRUE(theApp.InitApplication());
-        ASSERT_TRUE(theApp.InitInstance());
-    }
-};
+using kinetrope::looks::Look;
 
 const testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(new ProgramEnvironment);
-
-CMainFrame* Frame()
-{
-    return dynamic_cast<CMainFrame*>(theApp.m_pMainWnd);
-}
 
 CKinetropeView* View()
 {
@@ -284,6 +279,99 @@ TEST_F(ShellTest, LookItemsCarryTheRadioMarkOfTheCurrentLook)
     EXPECT_TRUE(Frame()->GetCommandAction(ID_LOOK_VS_2008)->isChecked());
 }
 
+using Office2007 = CMFCVisualManagerOffice2007;
+
+// A look the frame is asked for, and what must be current afterwards: the
+// visual manager, the Office 2007 style, the docking mode and the look
+// applied to the whole program.
+struct LookCase {
+    UINT id;
+    Office2007::Style styleBefore; // the Office 2007 style held beforehand
+    CRuntimeClass* manager;
+    Office2007::Style style;
+    AFX_DOCK_TYPE docking;
+    Look look;
+};
+
+void PrintTo(const LookCase& c, std::ostream* os)
+{
+    *os << "look " << c.id;
+}
+
+std::string LookCaseName(const testing::TestParamInfo<LookCase>& info)
+{
+    return "Id" + std::to_string(info.param.id);
+}
+
+constexpr auto kBlue = Office2007::Office2007_LunaBlue;
+constexpr auto kBlack = Office2007::Office2007_ObsidianBlack;
+constexpr auto kAqua = Office2007::Office2007_Aqua;
+constexpr auto kSilver = Office2007::Office2007_Silver;
+
+// Every look command, and an id in the command range that names no look:
+// the Office 2007 manager in the style it holds.
+const LookCase kLookCommands[] = {
+    {205, kSilver, RUNTIME_CLASS(CMFCVisualManager), kSilver, DT_IMMEDIATE, Look::Windows2000},
+    {206, kBlue, RUNTIME_CLASS(CMFCVisualManagerOfficeXP), kBlue, DT_IMMEDIATE, Look::OfficeXP},
+    {207, kBlue, RUNTIME_CLASS(CMFCVisualManagerWindows), kBlue, DT_IMMEDIATE, Look::WindowsXP},
+    {208, kAqua, RUNTIME_CLASS(CMFCVisualManagerOffice2003), kAqua, DT_SMART, Look::Office2003},
+    {209, kBlue, RUNTIME_CLASS(CMFCVisualManagerVS2005), kBlue, DT_SMART, Look::VisualStudio2005},
+    {210, kBlue, RUNTIME_CLASS(CMFCVisualManagerVS2008), kBlue, DT_SMART, Look::VisualStudio2008},
+    {215, kBlack, RUNTIME_CLASS(CMFCVisualManagerOffice2007), kBlue, DT_SMART, Look::Office2007Blue},
+    {216, kBlue, RUNTIME_CLASS(CMFCVisualManagerOffice2007), kBlack, DT_SMART, Look::Office2007Black},
+    {217, kBlue, RUNTIME_CLASS(CMFCVisualManagerOffice2007), kSilver, DT_SMART, Look::Office2007Silver},
+    {218, kBlue, RUNTIME_CLASS(CMFCVisualManagerOffice2007), kAqua, DT_SMART, Look::Office2007Aqua},
+    {219, kBlue, RUNTIME_CLASS(CMFCVisualManagerWindows7), kBlue, DT_SMART, Look::Windows7},
+    {212, kBlack, RUNTIME_CLASS(CMFCVisualManagerOffice2007), kBlack, DT_SMART, Look::Office2007Black},
+};
+
+// Checks that the look of c is current, the program shows it and it is stored.
+void ExpectLook(const LookCase& c)
+{
+    CMFCVisualManager* current = CMFCVisualManager::GetInstance();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->GetRuntimeClass(), c.manager);
+    EXPECT_EQ(Office2007::GetStyle(), c.style);
+    EXPECT_EQ(CDockingManager::GetDockingMode(), c.docking);
+    EXPECT_EQ(current->GetLook(), c.look);
+    EXPECT_EQ(kinetrope::looks::AppliedApplicationLook(), c.look);
+    EXPECT_EQ(theApp.m_applicationLook, c.id);
+    EXPECT_EQ(theApp.GetInt("ApplicationLook", 0), static_cast<int>(c.id));
+}
+
+// Sets the state a look command starts from.
+void PrepareLook(const LookCase& c)
+{
+    ASSERT_TRUE(Office2007::SetStyle(c.styleBefore));
+    CDockingManager::SetDockingMode(DT_IMMEDIATE);
+    CMFCVisualManagerWindows::m_b3DTabsXPTheme = FALSE;
+}
+
+class LookCommandTest : public ShellTest, public testing::WithParamInterface<LookCase> {};
+
+TEST_P(LookCommandTest, ChoosesManagerStyleDockingAndLook)
+{
+    const LookCase& c = GetParam();
+    PrepareLook(c);
+    Frame()->SendMessage(WM_COMMAND, c.id, 0);
+    ExpectLook(c);
+    // The Windows XP look's tabs.
+    EXPECT_EQ(CMFCVisualManagerWindows::m_b3DTabsXPTheme, c.id == ID_LOOK_WINDOWS_XP ? TRUE : FALSE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, LookCommandTest, testing::ValuesIn(kLookCommands), LookCaseName);
+
+TEST_F(ShellTest, StoredLookOutsideTheMenuIsOffice2007InItsStyle)
+{
+    const LookCase stored = {300, kSilver, RUNTIME_CLASS(CMFCVisualManagerOffice2007), kSilver, DT_SMART,
+                             Look::Office2007Silver};
+    ASSERT_NE(Restart([&] {
+        PrepareLook(stored);
+        theApp.WriteInt("ApplicationLook", 300);
+    }), nullptr);
+    ExpectLook(stored);
+}
+
 TEST_F(ShellTest, StatusBarShowsPromptsAndReady)
 {
     CMFCStatusBar& bar = Frame()->GetStatusBarPane();
@@ -394,8 +482,63 @@ TEST_F(ShellTest, FileOpenTakesAnyFileWithoutReadingItAndRemembersFour)
     EXPECT_TRUE(Frame()->GetCommandAction(ID_FILE_MRU_FILE1 + 3)->isEnabled());
     EXPECT_FALSE(Frame()->IsCommandEnabled(ID_FILE_MRU_FILE1 + 4));
 
+    // File Open starts where the last document came from, not in the
+    // working folder (an installed program's may be anywhere).
+    const QString lastFolder = QFileInfo(paths[4]).absolutePath();
+    ASSERT_NE(QDir::current().absolutePath(), lastFolder);
+    EXPECT_EQ(WithModal([] { Frame()->ExecuteCommand(ID_FILE_OPEN); },
+                        [&](QWidget* modal) {
+                            auto* dialog = qobject_cast<QFileDialog*>(modal);
+                            ASSERT_NE(dialog, nullptr);
+                            EXPECT_EQ(dialog->directory().absolutePath(), lastFolder);
+                        }),
+              1);
+
     theApp.OnFileNew();
     EXPECT_EQ(Caption(), "Untitled - Kinetrope");
+}
+
+TEST_F(ShellTest, AFileThatCannotBeOpenedIsNamedInTheMessageAndTheProgramGoesOn)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("a folder"));
+    const QString fifo = dir.filePath(QStringLiteral("a pipe"));
+    const QString locked = dir.filePath(QStringLiteral("locked.bin"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    {
+        QFile file(locked);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.setPermissions(QFileDevice::Permissions());
+    }
+    const struct {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {dir.filePath(QStringLiteral("missing.bin")), QStringLiteral("No such file or directory")},
+        {folder, QStringLiteral("folder")},
+        // Opening a FIFO for reading would wait for a writer forever.
+        {fifo, QStringLiteral("not a regular file")},
+        {locked, QStringLiteral("Permission denied")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        // Whoever may read every file, root above all, cannot be refused one.
+        if (c.path == locked && access(locked.toLocal8Bit().constData(), R_OK) == 0)
+            continue;
+        QStringList messages;
+        const int boxes = WithModal([&] { EXPECT_EQ(theApp.OpenDocumentFile(c.path.toStdString().c_str()), nullptr); },
+                                    [&](QWidget* modal) {
+                                        if (auto* box = qobject_cast<QMessageBox*>(modal))
+                                            messages << box->text();
+                                    });
+        EXPECT_EQ(boxes, 1);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains(QLatin1Char('"') + c.path + QLatin1Char('"'))) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(c.reason)) << messages[0].toStdString();
+        EXPECT_NE(Frame(), nullptr) << "the program goes on";
+        EXPECT_EQ(Caption(), "Untitled - Kinetrope");
+    }
 }
 
 TEST_F(ShellTest, SaveCommandsAreInertAndLeaveFilesAlone)
@@ -620,27 +763,21 @@ TEST_F(ShellTest, ZClosingTheFrameEndsTheLoopWithoutTouchingTheView)
 
 TEST_F(ShellTest, ZAMinimisedWindowGetsNoFramesWhileTheLoopRuns)
 {
-    // Counts the frames the view presents: each one is a paint of the view.
-    class PaintCounter : public QObject {
-    public:
-        int paints = 0;
-
-    protected:
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            paints += event->type() == QEvent::Paint ? 1 : 0;
-            return false;
-        }
-    } counter;
     QWidget* frame = FrameWidget();
+    auto* view = static_cast<win32::LayerWindow*>(ViewWidget());
     Frame()->ExecuteCommand(ID_CONTROL_ANIMATE);
     frame->showMinimized();
     QApplication::processEvents();
-    ViewWidget()->installEventFilter(&counter);
+    // Every frame presented writes the window's image, which changes its key.
+    const qint64 before = view->PresentedFrame().cacheKey();
+    qint64 after = before;
     // The loop runs as always; closing the frame ends it.
-    QTimer::singleShot(400, frame, [] { Frame()->PostMessage(WM_CLOSE); });
+    QTimer::singleShot(400, frame, [&] {
+        after = view->PresentedFrame().cacheKey();
+        Frame()->PostMessage(WM_CLOSE);
+    });
     EXPECT_EQ(theApp.Run(), 0);
-    EXPECT_EQ(counter.paints, 0) << "frames rendered while minimised";
+    EXPECT_EQ(after, before) << "frames rendered while minimised";
 }
 
 } // namespace

@@ -2,11 +2,10 @@
 // registers its images as the user image set at start-up and the
 // customisation dialog offers them for buttons of user-defined toolbars.
 
-#include "app/KinetropeApp.h"
 #include "frame/MainFrame.h"
 #include "platform/mfc/ToolBarImages.h"
-#include "res/ProgramResources.h"
 #include "res/Resource.h"
+#include "tests/shell/ProgramEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -17,43 +16,34 @@
 #include <QFile>
 #include <QImage>
 #include <QListWidget>
-#include <QSettings>
-#include <QTemporaryDir>
 
 namespace {
 
-QTemporaryDir* g_folder = nullptr;
-
 // Starts the program in a temporary folder with the shaders and a user
 // image file of three cells, the middle one with a red line.
-class ProgramEnvironment : public testing::Environment {
-public:
-    void SetUp() override
+class UserImagesEnvironment : public ProgramEnvironment {
+protected:
+    QString StartFolder() override
     {
-        g_folder = new QTemporaryDir;
-        ASSERT_TRUE(g_folder->isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, g_folder->filePath(QStringLiteral("settings")));
         const QDir shaders(QStringLiteral(KINETROPE_SHADER_DIR));
         for (const QString& name : shaders.entryList({QStringLiteral("*.hlsl")}, QDir::Files))
-            ASSERT_TRUE(QFile::copy(shaders.filePath(name), g_folder->filePath(name)));
+            if (!QFile::copy(shaders.filePath(name), m_temporary.filePath(name)))
+                return {};
         QImage cells(16 * 3, 15, QImage::Format_RGB32);
         cells.fill(QColor(192, 192, 192));
         for (int x = 16; x < 32; ++x)
             cells.setPixelColor(x, 7, QColor(255, 0, 0));
-        ASSERT_TRUE(cells.save(g_folder->filePath(QStringLiteral("UserImages.bmp")), "BMP"));
-        QDir::setCurrent(g_folder->path());
-        SetModuleResources(ProgramResources());
-        theApp.SetCommandLine({});
-        ASSERT_TRUE(theApp.InitApplication());
-        ASSERT_TRUE(theApp.InitInstance());
+        if (!cells.save(m_temporary.filePath(QStringLiteral("UserImages.bmp")), "BMP"))
+            return {};
+        return m_temporary.path();
     }
 };
 
-const testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+const testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(new UserImagesEnvironment);
 
 TEST(UserImagesTest, StartUpRegistersTheFileAndTheDialogOffersIt)
 {
-    auto* frame = dynamic_cast<CMainFrame*>(theApp.m_pMainWnd);
+    CMainFrame* frame = Frame();
     ASSERT_NE(frame, nullptr);
     CMFCToolBarImages* images = CMFCToolBar::GetUserImages();
     ASSERT_NE(images, nullptr);

@@ -58,6 +58,10 @@ void D3DFixture::ReleaseAll()
         m_context->OMSetRenderTargets(0, nullptr, nullptr);
     SafeRelease(m_renderTarget);
     SafeRelease(m_depthStencil);
+    SafeRelease(m_figureVS);
+    SafeRelease(m_figureGS);
+    SafeRelease(m_figurePS);
+    SafeRelease(m_figureLayout);
     SafeRelease(m_context);
     SafeRelease(m_swapChain);
     SafeRelease(m_device);
@@ -168,6 +172,34 @@ ID3D11Buffer* D3DFixture::ConstantBuffer(const float (&matrix)[16])
     if (buffer)
         m_context->UpdateSubresource(buffer, 0, nullptr, matrix, 0, 0);
     return buffer;
+}
+
+void D3DFixture::CreateFigurePipeline()
+{
+    ID3D10Blob* vsCode = Compile(L"VertexShader.hlsl", "VS", "vs_4_0");
+    ID3D10Blob* gsCode = Compile(L"Geometry_Shader.hlsl", "Geometry_Shader", "gs_4_0");
+    ID3D10Blob* psCode = Compile(L"PixelShader.hlsl", "PS", "ps_4_0");
+    if (vsCode && gsCode && psCode) {
+        EXPECT_EQ(m_device->CreateVertexShader(vsCode->GetBufferPointer(), vsCode->GetBufferSize(), nullptr,
+                                               &m_figureVS),
+                  S_OK);
+        EXPECT_EQ(m_device->CreateGeometryShader(gsCode->GetBufferPointer(), gsCode->GetBufferSize(), nullptr,
+                                                 &m_figureGS),
+                  S_OK);
+        EXPECT_EQ(m_device->CreatePixelShader(psCode->GetBufferPointer(), psCode->GetBufferSize(), nullptr,
+                                              &m_figurePS),
+                  S_OK);
+        const D3D11_INPUT_ELEMENT_DESC elements[] = {
+            {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
+            {"COLOR", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 12, D3D11_INPUT_PER_VERTEX_DATA, 0},
+        };
+        EXPECT_EQ(m_device->CreateInputLayout(elements, 2, vsCode->GetBufferPointer(), vsCode->GetBufferSize(),
+                                              &m_figureLayout),
+                  S_OK);
+    }
+    SafeRelease(vsCode);
+    SafeRelease(gsCode);
+    SafeRelease(psCode);
 }
 
 ::testing::AssertionResult PixelNear(const QImage& image, int x, int y, QColor expected, int tolerance)

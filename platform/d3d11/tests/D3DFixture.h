@@ -70,12 +70,20 @@ protected:
     ID3D11Buffer* VertexBuffer(const Vertex* vertices, UINT count, bool dynamic);
     ID3D11Buffer* ConstantBuffer(const float (&matrix)[16]);
 
+    // The program's three shaders, compiled from the working folder, and the
+    // input layout of Vertex; released with the device unless released first.
+    void CreateFigurePipeline();
+
     std::unique_ptr<win32::LayerWindow> m_window;
     IDXGISwapChain* m_swapChain = nullptr;
     ID3D11Device* m_device = nullptr;
     ID3D11DeviceContext* m_context = nullptr;
     ID3D11RenderTargetView* m_renderTarget = nullptr;
     ID3D11DepthStencilView* m_depthStencil = nullptr;
+    ID3D11VertexShader* m_figureVS = nullptr;
+    ID3D11GeometryShader* m_figureGS = nullptr;
+    ID3D11PixelShader* m_figurePS = nullptr;
+    ID3D11InputLayout* m_figureLayout = nullptr;
     UINT m_validationBefore = 0;
 
 private:

@@ -51,28 +51,8 @@ TEST_P(FigureShaders, LineLandsWhereTheMatricesPutIt)
 {
     const LineCase& c = GetParam();
     Create(c.width, c.height);
-
-    ID3D10Blob* vsCode = Compile(L"VertexShader.hlsl", "VS", "vs_4_0");
-    ID3D10Blob* gsCode = Compile(L"Geometry_Shader.hlsl", "Geometry_Shader", "gs_4_0");
-    ID3D10Blob* psCode = Compile(L"PixelShader.hlsl", "PS", "ps_4_0");
-    ASSERT_TRUE(vsCode && gsCode && psCode);
-    ID3D11VertexShader* vs = nullptr;
-    ID3D11GeometryShader* gs = nullptr;
-    ID3D11PixelShader* ps = nullptr;
-    ID3D11InputLayout* layout = nullptr;
-    ASSERT_EQ(m_device->CreateVertexShader(vsCode->GetBufferPointer(), vsCode->GetBufferSize(), nullptr, &vs), S_OK);
-    ASSERT_EQ(m_device->CreateGeometryShader(gsCode->GetBufferPointer(), gsCode->GetBufferSize(), nullptr, &gs),
-              S_OK);
-    ASSERT_EQ(m_device->CreatePixelShader(psCode->GetBufferPointer(), psCode->GetBufferSize(), nullptr, &ps), S_OK);
-    const D3D11_INPUT_ELEMENT_DESC elements[] = {
-        {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
-        {"COLOR", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 12, D3D11_INPUT_PER_VERTEX_DATA, 0},
-    };
-    ASSERT_EQ(m_device->CreateInputLayout(elements, 2, vsCode->GetBufferPointer(), vsCode->GetBufferSize(), &layout),
-              S_OK);
-    SafeRelease(vsCode);
-    SafeRelease(gsCode);
-    SafeRelease(psCode);
+    CreateFigurePipeline();
+    ASSERT_TRUE(m_figureVS && m_figureGS && m_figurePS && m_figureLayout);
 
     const float ratio = static_cast<float>(c.height) / static_cast<float>(c.width);
     float camera[16], projection[16], world[16];
@@ -84,10 +64,10 @@ TEST_P(FigureShaders, LineLandsWhereTheMatricesPutIt)
 
     Clear(0.0f, 0.3f, 0.5f);
     m_context->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_LINESTRIP);
-    m_context->IASetInputLayout(layout);
-    m_context->VSSetShader(vs, nullptr, 0);
-    m_context->GSSetShader(gs, nullptr, 0);
-    m_context->PSSetShader(ps, nullptr, 0);
+    m_context->IASetInputLayout(m_figureLayout);
+    m_context->VSSetShader(m_figureVS, nullptr, 0);
+    m_context->GSSetShader(m_figureGS, nullptr, 0);
+    m_context->PSSetShader(m_figurePS, nullptr, 0);
     m_context->GSSetConstantBuffers(0, 3, buffers);
     const UINT stride = sizeof(Vertex), offset = 0;
     m_context->IASetVertexBuffers(0, 1, &vertices, &stride, &offset);
@@ -110,10 +90,6 @@ TEST_P(FigureShaders, LineLandsWhereTheMatricesPutIt)
     for (ID3D11Buffer*& buffer : buffers)
         SafeRelease(buffer);
     SafeRelease(vertices);
-    SafeRelease(layout);
-    SafeRelease(vs);
-    SafeRelease(gs);
-    SafeRelease(ps);
 }
 
 // The band is 0.012 world units wide (2.4 pixels at 200 pixels a unit) with

@@ -121,6 +121,8 @@ protected:
 // the same buffer rewritten between the draws.
 enum class Rewrite { MapDiscard, UpdateSubresource };
 
+void PrintTo(Rewrite r, std::ostream* os) { *os << (r == Rewrite::MapDiscard ? "MapDiscard" : "UpdateSubresource"); }
+
 class Renaming : public PipelineState, public ::testing::WithParamInterface<Rewrite> {};
 
 TEST_P(Renaming, EachDrawKeepsTheDataItWasRecordedWith)
@@ -148,10 +150,7 @@ TEST_P(Renaming, EachDrawKeepsTheDataItWasRecordedWith)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rewrites, Renaming, ::testing::Values(Rewrite::MapDiscard, Rewrite::UpdateSubresource),
-                         [](const auto& testInfo) {
-                             return std::string(testInfo.param == Rewrite::MapDiscard ? "MapDiscard"
-                                                                                      : "UpdateSubresource");
-                         });
+                         ::testing::PrintToStringParamName());
 
 // A buffer keeps what was last written to it for as long as nothing writes
 // it again, while another buffer is rewritten in every frame.

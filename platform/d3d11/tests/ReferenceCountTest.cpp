@@ -66,24 +66,8 @@ class ReleaseOrder : public D3DFixture, public ::testing::WithParamInterface<Ord
 TEST_P(ReleaseOrder, EverythingGoesWithTheLastReference)
 {
     Create(128, 96);
-    ID3D10Blob* vsCode = Compile(L"VertexShader.hlsl", "VS", "vs_4_0");
-    ID3D10Blob* gsCode = Compile(L"Geometry_Shader.hlsl", "Geometry_Shader", "gs_4_0");
-    ID3D10Blob* psCode = Compile(L"PixelShader.hlsl", "PS", "ps_4_0");
-    ASSERT_TRUE(vsCode && gsCode && psCode);
-    ID3D11VertexShader* vs = nullptr;
-    ID3D11GeometryShader* gs = nullptr;
-    ID3D11PixelShader* ps = nullptr;
-    ID3D11InputLayout* layout = nullptr;
-    ASSERT_EQ(m_device->CreateVertexShader(vsCode->GetBufferPointer(), vsCode->GetBufferSize(), nullptr, &vs), S_OK);
-    ASSERT_EQ(m_device->CreateGeometryShader(gsCode->GetBufferPointer(), gsCode->GetBufferSize(), nullptr, &gs),
-              S_OK);
-    ASSERT_EQ(m_device->CreatePixelShader(psCode->GetBufferPointer(), psCode->GetBufferSize(), nullptr, &ps), S_OK);
-    const D3D11_INPUT_ELEMENT_DESC elements[] = {
-        {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
-        {"COLOR", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 12, D3D11_INPUT_PER_VERTEX_DATA, 0},
-    };
-    ASSERT_EQ(m_device->CreateInputLayout(elements, 2, vsCode->GetBufferPointer(), vsCode->GetBufferSize(), &layout),
-              S_OK);
+    CreateFigurePipeline();
+    ASSERT_TRUE(m_figureVS && m_figureGS && m_figurePS && m_figureLayout);
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     // A projection that widens the band to several pixels.
     const float zoom[16] = {20, 0, 0, 0, 0, 20, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -101,10 +85,10 @@ TEST_P(ReleaseOrder, EverythingGoesWithTheLastReference)
     for (int frame = 0; frame < 2; ++frame) {
         Clear(0, 0.3f, 0.5f);
         m_context->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_LINESTRIP);
-        m_context->IASetInputLayout(layout);
-        m_context->VSSetShader(vs, nullptr, 0);
-        m_context->GSSetShader(gs, nullptr, 0);
-        m_context->PSSetShader(ps, nullptr, 0);
+        m_context->IASetInputLayout(m_figureLayout);
+        m_context->VSSetShader(m_figureVS, nullptr, 0);
+        m_context->GSSetShader(m_figureGS, nullptr, 0);
+        m_context->PSSetShader(m_figurePS, nullptr, 0);
         m_context->GSSetConstantBuffers(0, 3, constants);
         const UINT stride = sizeof(Vertex), offset = 0;
         m_context->IASetVertexBuffers(0, 1, &vertices, &stride, &offset);
@@ -115,17 +99,14 @@ TEST_P(ReleaseOrder, EverythingGoesWithTheLastReference)
     }
     EXPECT_TRUE(PixelNear(Frame(), 64, 48, QColor(255, 255, 0), 2));
 
-    SafeRelease(vsCode);
-    SafeRelease(gsCode);
-    SafeRelease(psCode);
     if (GetParam().deviceFirst) {
         SafeRelease(m_context);
         SafeRelease(m_device);
     }
-    SafeRelease(vs);
-    SafeRelease(gs);
-    SafeRelease(ps);
-    SafeRelease(layout);
+    SafeRelease(m_figureVS);
+    SafeRelease(m_figureGS);
+    SafeRelease(m_figurePS);
+    SafeRelease(m_figureLayout);
     for (ID3D11Buffer*& buffer : constants)
         SafeRelease(buffer);
     SafeRelease(vertices);

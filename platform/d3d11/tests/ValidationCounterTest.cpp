@@ -42,6 +42,8 @@ struct Switch {
     bool validating;
 };
 
+void PrintTo(const Switch& s, std::ostream* os) { *os << s.name; }
+
 class ValidationSwitch : public ::testing::TestWithParam<Switch> {};
 
 TEST_P(ValidationSwitch, FlagOrEnvironmentTurnsItOn)

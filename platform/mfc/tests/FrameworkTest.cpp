@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QWindow>
 
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@ namespace {
 constexpr UINT WM_USER_TEST = 0x0400;
 
 std::vector<std::string> g_handled;
+// The paint passes of the window under watch so far (see PassWatch).
+int g_paintPasses = 0;
 
 // Commands: 1000 handled by everybody, 1001 by all but the view, 1002 by
 // frame and application, 1003 by the application only, 1004 by nobody;
@@ -44,8 +47,13 @@ END_MESSAGE_MAP()
 class CRoutingView : public CView {
     DECLARE_DYNCREATE(CRoutingView)
 public:
-    void OnDraw(CDC*) override { ++m_draws; }
+    void OnDraw(CDC*) override
+    {
+        if (m_draws++ == 0)
+            m_firstDrawPass = g_paintPasses;
+    }
     int m_draws = 0;
+    int m_firstDrawPass = -1;
     std::vector<std::string> m_messages;
 
 protected:
@@ -182,6 +190,55 @@ TEST_F(RoutingTest, ViewHearsItsSizeBeforeAndAfterShowing)
     m_frame->ShowWindow(SW_SHOW);
     QApplication::processEvents();
     EXPECT_GE(view->m_messages.size(), 2u);
+}
+
+// Counts the paint passes of a top-level window (each ends with its picture
+// going to the screen) and notes the pass of the view's first paint.
+class PassWatch : public QObject {
+public:
+    PassWatch(QWidget* top, QWidget* view) : m_top(top), m_window(top->windowHandle()), m_view(view)
+    {
+        g_paintPasses = 0;
+    }
+    int m_firstViewPaintPass = -1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Qt sends the request for a pass to the window or to its widget.
+        if ((watched == m_window || watched == m_top) &&
+            (event->type() == QEvent::Expose || event->type() == QEvent::UpdateRequest))
+            ++g_paintPasses;
+        if (watched == m_view && event->type() == QEvent::Paint && m_firstViewPaintPass < 0)
+            m_firstViewPaintPass = g_paintPasses;
+        return false;
+    }
+
+private:
+    QWidget* m_top;
+    QWindow* m_window;
+    QWidget* m_view;
+};
+
+TEST_F(RoutingTest, ViewsFirstPaintWaitsForTheNextPassSoTheFrameShowsFirst)
+{
+    auto* view = dynamic_cast<CRoutingView*>(m_frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    QWidget* top = win32::LayerWindow::FromHandle(m_frame->m_hWnd);
+    top->createWinId();
+    PassWatch watch(top, win32::LayerWindow::FromHandle(view->m_hWnd));
+    qApp->installEventFilter(&watch);
+    m_frame->ShowWindow(SW_SHOW);
+    for (int i = 0; i < 100 && view->m_draws == 0; ++i) {
+        QApplication::processEvents();
+        QTest::qWait(5);
+    }
+    qApp->removeEventFilter(&watch);
+    ASSERT_GT(view->m_draws, 0) << "the procedure never painted";
+    ASSERT_GE(watch.m_firstViewPaintPass, 1) << "the view was not painted with the frame";
+    // The pass that first paints the frame shows the view's background
+    // only: a slow first paint of the view never holds that picture back.
+    EXPECT_GT(view->m_firstDrawPass, watch.m_firstViewPaintPass);
 }
 
 TEST_F(RoutingTest, UnhandledRightClickBecomesOneContextMenuInScreenCoordinates)

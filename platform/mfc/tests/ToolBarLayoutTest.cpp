@@ -67,14 +67,18 @@ TEST(ToolBarLayoutTest, TruncatedBytesGiveTheWholePart)
 {
     const ToolBarLayout full = Sample();
     const std::vector<BYTE> bytes = EncodeToolBarLayout(full);
+    // The standard bar ends where the count of user bars begins.
+    ToolBarLayout standardOnly = full;
+    standardOnly.userBars.clear();
+    const size_t standardEnd = EncodeToolBarLayout(standardOnly).size() - 1;
     size_t lastBars = 0;
     for (size_t length = 0; length < bytes.size(); ++length) {
         ToolBarLayout read;
         const BOOL ok = DecodeToolBarLayout(std::span(bytes.data(), length), read);
         EXPECT_EQ(ok, length >= 6) << length;
-        if (read.bStandardChanged) {
-            EXPECT_EQ(read.standardButtons, full.standardButtons) << length;
-        }
+        EXPECT_EQ(read.bStandardChanged != FALSE, length >= standardEnd) << length;
+        EXPECT_EQ(read.standardButtons, read.bStandardChanged ? full.standardButtons : decltype(full.standardButtons){})
+            << length;
         ASSERT_LE(read.userBars.size(), full.userBars.size());
         for (size_t i = 0; i < read.userBars.size(); ++i)
             EXPECT_EQ(read.userBars[i], full.userBars[i]) << length;

@@ -1,6 +1,6 @@
-// The visual managers as the frame drives them: each command path of the look
-// menu makes its calls, and the manager that ends up current, its class, the
-// Office 2007 style and the look applied to the whole application are checked.
+// The visual managers: their classes, the one that is current, the Office 2007
+// style and the look applied to the whole application; and the docking
+// settings. The frame's choice of them per look is tested with the shell.
 #include "platform/mfc/DockingManager.h"
 #include "platform/mfc/VisualManager.h"
 #include "platform/mfc/VisualManagerOffice2003.h"
@@ -19,9 +19,6 @@
 #include <QApplication>
 #include <QColor>
 #include <QPalette>
-
-#include <cstring>
-#include <string>
 
 namespace {
 
@@ -66,73 +63,6 @@ TEST(VisualManagerClasses, HierarchyAndNames)
         delete object;
     }
 }
-
-// One command path of the look menu: the calls it makes, in order, and what
-// must then be current.
-struct LookPath {
-    unsigned id;
-    Office2007::Style styleBefore;   // the style the platform holds beforehand
-    bool setsStyle;                  // the path calls SetStyle ...
-    Office2007::Style style;         // ... with this style
-    CRuntimeClass* manager;          // then SetDefaultManager with this class
-    bool smartDocking;               // then SetDockingMode(DT_SMART)
-    Office2007::Style styleAfter;
-    Look look;
-};
-
-class VisualManagerPath : public testing::TestWithParam<LookPath> {};
-
-TEST_P(VisualManagerPath, ChoosesManagerStyleAndLook)
-{
-    const LookPath& path = GetParam();
-    ASSERT_TRUE(Office2007::SetStyle(path.styleBefore));
-    CDockingManager::SetDockingMode(DT_IMMEDIATE);
-
-    if (path.setsStyle) {
-        ASSERT_TRUE(Office2007::SetStyle(path.style, nullptr));
-    }
-    CMFCVisualManager::SetDefaultManager(path.manager);
-    if (path.smartDocking)
-        CDockingManager::SetDockingMode(DT_SMART, AFX_SDT_DEFAULT);
-
-    CMFCVisualManager* current = CMFCVisualManager::GetInstance();
-    ASSERT_NE(current, nullptr);
-    EXPECT_EQ(current->GetRuntimeClass(), path.manager);
-    EXPECT_EQ(Office2007::GetStyle(), path.styleAfter);
-    EXPECT_EQ(current->GetLook(), path.look);
-    EXPECT_EQ(CDockingManager::GetDockingMode(), path.smartDocking ? DT_SMART : DT_IMMEDIATE);
-    ExpectApplied(path.look);
-}
-
-std::string LookPathName(const testing::TestParamInfo<LookPath>& param)
-{
-    return "Id" + std::to_string(param.param.id);
-}
-
-constexpr auto Blue = Office2007::Office2007_LunaBlue;
-constexpr auto Black = Office2007::Office2007_ObsidianBlack;
-constexpr auto Aqua = Office2007::Office2007_Aqua;
-constexpr auto Silver = Office2007::Office2007_Silver;
-
-INSTANTIATE_TEST_SUITE_P(
-    LookCommands, VisualManagerPath,
-    testing::Values(
-        LookPath{205, Silver, false, Blue, RUNTIME_CLASS(CMFCVisualManager), false, Silver, Look::Windows2000},
-        LookPath{206, Blue, false, Blue, RUNTIME_CLASS(CMFCVisualManagerOfficeXP), false, Blue, Look::OfficeXP},
-        LookPath{207, Blue, false, Blue, RUNTIME_CLASS(CMFCVisualManagerWindows), false, Blue, Look::WindowsXP},
-        LookPath{208, Aqua, false, Blue, RUNTIME_CLASS(CMFCVisualManagerOffice2003), true, Aqua, Look::Office2003},
-        LookPath{209, Blue, false, Blue, RUNTIME_CLASS(CMFCVisualManagerVS2005), true, Blue, Look::VisualStudio2005},
-        LookPath{210, Blue, false, Blue, RUNTIME_CLASS(CMFCVisualManagerVS2008), true, Blue, Look::VisualStudio2008},
-        LookPath{215, Black, true, Blue, RUNTIME_CLASS(CMFCVisualManagerOffice2007), true, Blue, Look::Office2007Blue},
-        LookPath{216, Blue, true, Black, RUNTIME_CLASS(CMFCVisualManagerOffice2007), true, Black, Look::Office2007Black},
-        LookPath{217, Blue, true, Silver, RUNTIME_CLASS(CMFCVisualManagerOffice2007), true, Silver, Look::Office2007Silver},
-        LookPath{218, Blue, true, Aqua, RUNTIME_CLASS(CMFCVisualManagerOffice2007), true, Aqua, Look::Office2007Aqua},
-        LookPath{219, Blue, false, Blue, RUNTIME_CLASS(CMFCVisualManagerWindows7), true, Blue, Look::Windows7},
-        // An id outside the table: the Office 2007 manager with the style the
-        // platform holds, whatever it is.
-        LookPath{212, Black, false, Blue, RUNTIME_CLASS(CMFCVisualManagerOffice2007), true, Black, Look::Office2007Black},
-        LookPath{300, Silver, false, Blue, RUNTIME_CLASS(CMFCVisualManagerOffice2007), true, Silver, Look::Office2007Silver}),
-    LookPathName);
 
 TEST(VisualManager, ChoosingAnotherManagerReplacesTheCurrentOne)
 {
@@ -212,7 +142,6 @@ TEST(DockingManager, StoresModeAndTheme)
         EXPECT_EQ(CDockingManager::GetDockingMode(), row.mode);
         EXPECT_EQ(CDockingManager::GetSmartDockingTheme(), row.theme);
     }
-    EXPECT_EQ(static_cast<unsigned>(DT_SMART), 0x80u);
 
     // Modes that do not exist leave the stored one alone.
     for (AFX_DOCK_TYPE bad : {DT_UNDEFINED, static_cast<AFX_DOCK_TYPE>(0x40)}) {

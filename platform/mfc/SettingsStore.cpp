@@ -1,0 +1,67 @@
+#include "platform/mfc/SettingsStore.h"
+
+#include "platform/mfc/MessageBox.h"
+#include "platform/mfc/WinApp.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+bool g_told = false;
+
+// Why the file cannot be written: a file where a folder of its path should
+// be, a read-only file or a folder that may not be written.
+QString Reason(const QString& path)
+{
+    QFileInfo file(path);
+    QString folder = file.absolutePath();
+    while (!QFileInfo::exists(folder) && QFileInfo(folder).absolutePath() != folder)
+        folder = QFileInfo(folder).absolutePath();
+    const QFileInfo existing(folder);
+    if (!existing.isDir())
+        return QStringLiteral("\"%1\" is a file where a folder should be").arg(QDir::toNativeSeparators(folder));
+    if (file.exists() && !file.isWritable())
+        return QStringLiteral("the file is read-only");
+    return QStringLiteral("the folder \"%1\" cannot be written").arg(QDir::toNativeSeparators(folder));
+}
+
+void Tell(const QString& text)
+{
+    // Shown from the program's loop, never from inside the write, which may
+    // run while a window is being created or closed.
+    QTimer::singleShot(0, QCoreApplication::instance(), [text] {
+        CWinApp* app = AfxGetApp();
+        if (app && app->m_pMainWnd)
+            AfxMessageBox(text.toStdString().c_str(), MB_OK | MB_ICONEXCLAMATION);
+        else
+            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    });
+}
+
+}  // namespace
+
+namespace mfc {
+
+bool SaveSettings(QSettings& settings)
+{
+    settings.sync();
+    if (settings.status() == QSettings::NoError)
+        return true;
+    if (!g_told && QCoreApplication::instance()) {
+        g_told = true;
+        const CWinApp* app = AfxGetApp();
+        const QString name = app ? QString::fromStdString(app->GetAppName().Str()) : QStringLiteral("The program");
+        Tell(QStringLiteral("%1 cannot save its settings to \"%2\": %3.\n"
+                            "The look, the window, the bars and the recent files as they are now will not be remembered.")
+                 .arg(name, QDir::toNativeSeparators(settings.fileName()), Reason(settings.fileName())));
+    }
+    return false;
+}
+
+}  // namespace mfc

@@ -1,0 +1,16 @@
+#pragma once
+// Writing the application's settings store out, and telling the user when it
+// cannot be written. Platform-internal.
+
+class QSettings;
+
+namespace mfc {
+
+// Writes out what was changed in settings. When the file or its folder
+// cannot be written, the user is told once per run why and where, in a
+// message box once the program's loop next runs (while its main window is
+// up; on standard error otherwise), and false is returned: the program goes
+// on with its settings unsaved.
+bool SaveSettings(QSettings& settings);
+
+}  // namespace mfc

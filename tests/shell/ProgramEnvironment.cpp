@@ -1,0 +1,56 @@
+#include "tests/shell/ProgramEnvironment.h"
+
+#include "app/KinetropeApp.h"
+#include "res/ProgramResources.h"
+#include "res/Resource.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QSettings>
+
+void ProgramEnvironment::SetUp()
+{
+    ASSERT_TRUE(m_temporary.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       m_temporary.filePath(QStringLiteral("settings")));
+    const QString folder = StartFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    QDir::setCurrent(folder);
+    SetModuleResources(ProgramResources());
+    theApp.SetCommandLine({});
+    ASSERT_TRUE(theApp.InitApplication());
+    ASSERT_TRUE(theApp.InitInstance());
+}
+
+QString ProgramEnvironment::StartFolder()
+{
+    return QStringLiteral(KINETROPE_SHADER_DIR);
+}
+
+CMainFrame* Frame()
+{
+    return dynamic_cast<CMainFrame*>(theApp.m_pMainWnd);
+}
+
+void Settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+CMainFrame* Restart(const std::function<void()>& between)
+{
+    if (CMainFrame* frame = Frame())
+        frame->DestroyWindow();
+    theApp.m_pMainWnd = nullptr;
+    Settle();
+    if (between)
+        between();
+    auto* frame = static_cast<CMainFrame*>(RUNTIME_CLASS(CMainFrame)->CreateObject());
+    if (!frame || !frame->LoadFrame(IDR_MAINFRAME))
+        return nullptr;
+    theApp.m_pMainWnd = frame;
+    frame->ShowWindow(SW_SHOW);
+    Settle();
+    return frame;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The shell tests' program: the real application object started once per
+// test process on the offscreen platform, with its settings in a temporary
+// folder.
+
+#include "frame/MainFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <functional>
+
+// Starts the program in the shaders' folder; a subclass may give it another
+// folder to start in.
+class ProgramEnvironment : public testing::Environment {
+public:
+    void SetUp() override;
+
+protected:
+    // The folder the program starts in; the shaders' folder unless overridden.
+    virtual QString StartFolder();
+
+    // Holds the settings (under "settings") and whatever a subclass puts here.
+    QTemporaryDir m_temporary;
+};
+
+// The program's main frame; null before the program started or after the
+// frame was destroyed.
+CMainFrame* Frame();
+
+// Handles the events that are waiting, and those they post.
+void Settle();
+
+// Destroys the main frame (which saves its settings), runs between, then
+// loads a new main frame as the program does at start-up; the new frame, or
+// null when it could not be made.
+CMainFrame* Restart(const std::function<void()>& between = {});

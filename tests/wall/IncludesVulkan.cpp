@@ -1,0 +1,2 @@
+// Must not compile: Vulkan in a program folder.
+#include <vulkan/vulkan.h>
