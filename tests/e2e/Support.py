@@ -195,6 +195,14 @@ class Program:
 class Shot:
     """A screenshot of one window, as rows of RGB tuples."""
 
+    @classmethod
+    def of_screen(cls, x, y, width, height):
+        """A rectangle of the screen instead, whatever windows show there
+        (open menus included)."""
+        shot = cls.__new__(cls)
+        shot.width, shot.height, shot.pixels = width, height, screen(x, y, width, height)
+        return shot
+
     def __init__(self, window):
         data = subprocess.run(["import", "-window", window, "-depth", "8", "ppm:-"], capture_output=True,
                               timeout=60, check=True).stdout
