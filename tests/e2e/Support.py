@@ -3,7 +3,9 @@ current X display, real input through xdotool, screenshots through
 ImageMagick, and the checks of the program's output.
 
 A test script is run as `<script> <kinetrope executable> <folder with the
-shaders>`, exits 0 when every check passes and prints what failed otherwise.
+shaders>` (the package test builds its own executable), exits 0 when every
+check passes and prints what failed otherwise. The tool that makes the
+documentation's pictures drives the program with this module too.
 """
 import contextlib
 import os
