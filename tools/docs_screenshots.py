@@ -1,23 +1,29 @@
 #!/usr/bin/env python3
 """Makes the documentation's pictures from the real program: the contact sheet
-of the application looks (docs/looks/contact-sheet.png) and the README's
-screenshot (docs/kinetrope.png).
+of the application looks (docs/looks/contact-sheet.png), the README's
+screenshot (docs/kinetrope.png) and the screenshot the AppStream metadata
+shows (docs/screenshots/main-window.png).
 
 For each look the program starts with that look stored in its settings (the
 way a user's look comes back, and the only way to the Windows 7 look), sets
 the figure walking with the toolbar's "Animate" button and opens the
 "Control" menu; the window with its open menu is the look's picture. The
-README's screenshot is the default look, walking, at 800 x 600.
+README's screenshot and the AppStream screenshot are the program as it first
+starts (no settings: the default look and layout, 800 x 600), walking; the
+AppStream one is caught in the figure's widest stride.
 
 It runs on a virtual display of its own (xvfb-run), so the pictures do not
 depend on the desktop it is started from, and it checks every capture: the
-figure is drawn and the menu is open. With KINETROPE_VALIDATION=1 the program
-runs with the Vulkan validation layer and any message from it is a failure.
+figure is drawn and the menu is open. The program runs with the Vulkan
+validation layer and any message from it is a failure. The program is driven
+with the end-to-end tests' support (tests/e2e/Support.py).
 
 Usage: docs_screenshots.py <kinetrope executable> [<output folder>]
 The output folder defaults to the repository's docs/ folder. Needs xvfb-run,
-xdotool and ImageMagick (installed by scripts/install-deps.sh).
+xdotool, ImageMagick and the validation layer (installed by
+scripts/install-deps.sh).
 """
+import contextlib
 import os
 import shutil
 import subprocess
@@ -26,6 +32,9 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+from Support import Failure, Program, Shot, case, expect, is_green, is_yellow, run, view_band
+
 SHADERS = os.path.join(ROOT, "shaders")
 SETTINGS = os.path.join("Local AppWizard-Generated Applications", "Kinetrope.conf")
 SCREEN = "1280x1024x24"
@@ -46,186 +55,122 @@ LOOKS = [
     (218, "Office 2007, Aqua Style"),
     (219, "Windows 7"),
 ]
-DEFAULT_LOOK = 210
 TILE = (560, 400)
-SCREENSHOT = (800, 600)
-GREEN = (0, 255, 0)  # the Animate and Path Walk images
-STARTUP_TIMEOUT = 60.0
+SCREENSHOT = (800, 600)  # the main window's default size, as the AppStream metadata states
+STRIDE_CAPTURES = 12
 
 
-class Failure(Exception):
-    pass
-
-
-def run(*args, check=True):
-    result = subprocess.run(args, capture_output=True, text=True, timeout=60)
-    if check and result.returncode != 0:
-        raise Failure(f"{' '.join(args)} failed: {result.stderr.strip()}")
-    return result.stdout.strip()
-
-
-def wait_for_window(name, timeout):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        ids = run("xdotool", "search", "--onlyvisible", "--name", name, check=False).split()
-        if ids:
-            return ids[0]
-        time.sleep(0.2)
-    raise Failure(f"no window named {name!r} within {timeout} s")
-
-
-class Picture:
-    """A rectangle of the screen at the top-left corner, as RGB rows."""
-
-    def __init__(self, width, height):
-        self.width, self.height = width, height
-        self.pixels = subprocess.run(
-            ["import", "-window", "root", "-crop", f"{width}x{height}+0+0", "-depth", "8", "rgb:-"],
-            capture_output=True, timeout=60, check=True).stdout
-
-    def at(self, x, y):
-        i = (y * self.width + x) * 3
-        return tuple(self.pixels[i:i + 3])
-
-    def count(self, test):
-        return sum(1 for i in range(0, len(self.pixels), 3) if test(self.pixels[i], self.pixels[i + 1], self.pixels[i + 2]))
-
-    def green(self):
-        return [(i // 3 % self.width, i // 3 // self.width) for i in range(0, len(self.pixels), 3)
-                if tuple(self.pixels[i:i + 3]) == GREEN]
-
-    def save(self, path):
-        subprocess.run(["convert", "-size", f"{self.width}x{self.height}", "-depth", "8", "rgb:-", "-strip", path],
-                       input=self.pixels, timeout=60, check=True)
-
-
-def is_yellow(r, g, b):
-    return r > 200 and g > 200 and b < 90
-
-
-class Program:
-    """Kinetrope on the current display, as a context manager: started in the
-    shader folder with its settings in `config` (the stored look written
-    there first), its window at the top-left corner in the size asked for;
-    on leaving, quit through File > Exit, or killed when that fails."""
-
-    def __init__(self, exe, config, look, size):
-        self.exe, self.config, self.look, self.size = exe, config, look, size
-
-    def __enter__(self):
-        settings = os.path.join(self.config, SETTINGS)
+@contextlib.contextmanager
+def started(exe, config, look, size):
+    """The program with `look` stored in its settings (None: no settings at
+    all), its window at the top-left corner in `size` and the pointer away
+    from it; File, Exit ends it."""
+    os.makedirs(config, exist_ok=True)
+    if look is not None:
+        settings = os.path.join(config, SETTINGS)
         os.makedirs(os.path.dirname(settings), exist_ok=True)
         with open(settings, "w") as stored:
-            stored.write(f"[Workspace]\nApplicationLook={self.look}\n")
-        env = dict(os.environ, XDG_CONFIG_HOME=self.config, QT_QPA_PLATFORM="xcb")
-        self.log = open(os.path.join(self.config, "output.txt"), "a+")
-        self.process = subprocess.Popen([self.exe], cwd=SHADERS, env=env, stdout=self.log,
-                                        stderr=subprocess.STDOUT)
-        try:
-            self.window = wait_for_window("Kinetrope", STARTUP_TIMEOUT)
-            run("xdotool", "windowmove", "--sync", self.window, "0", "0")
-            run("xdotool", "windowsize", "--sync", self.window, str(self.size[0]), str(self.size[1]))
-            self.pointer_away()
-            time.sleep(2.0)
-        except Failure as failure:
-            code = self.process.poll()
-            self.kill()
-            state = "it ran on" if code is None else f"it ended with code {code}"
-            raise Failure(f"look {self.look}: {failure}; {state}, saying:\n{self.output()[-2000:]}") from None
-        return self
-
-    def __exit__(self, *exc):
-        try:
-            run("xdotool", "windowfocus", "--sync", self.window)
-            run("xdotool", "key", "--window", self.window, "alt+f")
-            time.sleep(0.5)
-            run("xdotool", "key", "x")
-            self.process.wait(timeout=15)
-        except Exception:
-            self.kill()
-        self.log.close()
-        return False
-
-    def kill(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
-
-    def output(self):
-        self.log.seek(0)
-        return self.log.read()
-
-    def pointer_away(self):
-        run("xdotool", "mousemove", "1270", "1010")
-
-    def picture(self):
-        return Picture(*self.size)
-
-    def animate(self):
-        """Clicks "Animate": the green triangle, the left one of the two green
-        images on the toolbar."""
-        green = [(x, y) for x, y in self.picture().green() if y < 120]
-        if not green:
-            raise Failure(f"look {self.look}: no Animate image on the toolbar")
-        left = min(x for x, _ in green)
-        triangle = [(x, y) for x, y in green if x < left + 14]
-        x = sum(x for x, _ in triangle) // len(triangle)
-        y = sum(y for _, y in triangle) // len(triangle)
-        run("xdotool", "mousemove", str(x), str(y), "click", "1")
-        self.pointer_away()
-        time.sleep(1.5)
-
-    def open_control_menu(self):
-        """Opens "Control" (it has no mnemonic) from "Help", the menu to its
-        right, and points at "Path Walk", so "Animate" shows its own state."""
-        run("xdotool", "windowfocus", "--sync", self.window)
-        run("xdotool", "key", "--window", self.window, "alt+h")
-        time.sleep(0.8)
-        run("xdotool", "key", "Left")
-        time.sleep(0.8)
-        run("xdotool", "key", "Down")
-        time.sleep(0.8)
-
-    def close_menus(self):
-        run("xdotool", "key", "Escape")
-        time.sleep(0.3)
-        run("xdotool", "key", "Escape")
-        time.sleep(0.3)
+            stored.write(f"[Workspace]\nApplicationLook={look}\n")
+    with Program(exe, SHADERS, config) as program:
+        run("xdotool", "windowmove", "--sync", program.window, "0", "0")
+        run("xdotool", "windowsize", "--sync", program.window, str(size[0]), str(size[1]))
+        pointer_away()
+        time.sleep(2.0)
+        yield program
+        program.exit()
 
 
-def expect_no_validation_messages(program):
-    problems = [line for line in program.output().splitlines() if "VUID" in line or "Validation" in line]
-    if problems:
-        raise Failure("validation messages:\n" + "\n".join(problems))
+def pointer_away():
+    run("xdotool", "mousemove", "1270", "1010")
+
+
+def picture(size):
+    """The window at the top-left corner with whatever menu it has open."""
+    return Shot.of_screen(0, 0, *size)
+
+
+def save(shot, path):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    subprocess.run(["convert", "-size", f"{shot.width}x{shot.height}", "-depth", "8", "rgb:-", "-strip", path],
+                   input=shot.pixels, timeout=60, check=True)
+
+
+def expect_figure(shot):
+    yellow = len(shot.points(is_yellow))
+    expect(yellow >= 100, f"the figure is not drawn ({yellow} yellow pixels)")
+
+
+def animate(size):
+    """Clicks "Animate": the green triangle, the left one of the two green
+    images on the toolbar."""
+    green = picture(size).points(is_green, 0, 120)
+    expect(green, "no Animate image on the toolbar")
+    left = min(x for x, _ in green)
+    triangle = [(x, y) for x, y in green if x < left + 14]
+    x = sum(x for x, _ in triangle) // len(triangle)
+    y = sum(y for _, y in triangle) // len(triangle)
+    run("xdotool", "mousemove", str(x), str(y), "click", "1")
+    pointer_away()
+    time.sleep(1.5)
+
+
+def open_control_menu(program):
+    """Opens "Control" (it has no mnemonic) from "Help", the menu to its
+    right, and points at "Path Walk", so "Animate" shows its own state."""
+    run("xdotool", "windowfocus", "--sync", program.window)
+    run("xdotool", "key", "--window", program.window, "alt+h")
+    time.sleep(0.8)
+    run("xdotool", "key", "Left")
+    time.sleep(0.8)
+    run("xdotool", "key", "Down")
+    time.sleep(0.8)
+
+
+def close_menus():
+    run("xdotool", "key", "Escape")
+    time.sleep(0.3)
+    run("xdotool", "key", "Escape")
+    time.sleep(0.3)
 
 
 def look_picture(exe, config, look, path):
     """The look's window, walking, with its Control menu open, saved to path;
     the bars' pixels are returned for comparison with the other looks."""
-    with Program(exe, config, look, TILE) as program:
-        program.animate()
-        walking = program.picture()
-        if walking.count(is_yellow) < 100:
-            raise Failure(f"look {look}: the figure is not drawn")
-        program.open_control_menu()
-        menu = program.picture()
+    with case(f"look {look}"), started(exe, config, look, TILE) as program:
+        animate(TILE)
+        walking = picture(TILE)
+        expect_figure(walking)
+        open_control_menu(program)
+        menu = picture(TILE)
         # The menu shows Animate's and Path Walk's images beside the toolbar's.
-        if len(menu.green()) < 1.5 * len(walking.green()):
-            raise Failure(f"look {look}: the Control menu did not open")
-        menu.save(path)
-        program.close_menus()
-        expect_no_validation_messages(program)
+        expect(len(menu.points(is_green)) >= 1.5 * len(walking.points(is_green)), "the Control menu did not open")
+        save(menu, path)
+        close_menus()
         return walking.pixels[:walking.width * 3 * 60]
 
 
-def readme_screenshot(exe, config, path):
-    with Program(exe, config, DEFAULT_LOOK, SCREENSHOT) as program:
-        program.animate()
-        picture = program.picture()
-        if picture.count(is_yellow) < 100:
-            raise Failure("the figure is not drawn")
-        picture.save(path)
-        expect_no_validation_messages(program)
+def stride(shot):
+    """How wide the figure's yellow spreads in the view, in pixels."""
+    top, bottom = view_band(shot)
+    xs = [x for x, _ in shot.points(is_yellow, top, bottom)]
+    return max(xs) - min(xs) if xs else 0
+
+
+def first_start_pictures(exe, config, readme_path, appstream_path):
+    """The program as it first starts, walking: the README's screenshot at
+    once, the AppStream screenshot in the widest stride of a dozen captures."""
+    with case("first start"), started(exe, config, None, SCREENSHOT) as program:
+        animate(SCREENSHOT)
+        walking = picture(SCREENSHOT)
+        expect_figure(walking)
+        save(walking, readme_path)
+        captures = []
+        for _ in range(STRIDE_CAPTURES):
+            time.sleep(0.23)
+            captures.append(picture(SCREENSHOT))
+        widest = max(captures, key=stride)
+        expect_figure(widest)
+        save(widest, appstream_path)
 
 
 def contact_sheet(tiles, path):
@@ -248,6 +193,9 @@ def main():
         os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", f"-screen 0 {SCREEN}", sys.executable,
                                os.path.abspath(__file__), exe, out])
 
+    sheet = os.path.join(out, "looks", "contact-sheet.png")
+    readme = os.path.join(out, "kinetrope.png")
+    appstream = os.path.join(out, "screenshots", "main-window.png")
     work = tempfile.mkdtemp(prefix="kinetrope-docs-")
     try:
         tiles, bars = [], []
@@ -259,17 +207,16 @@ def main():
         # Every look must show: two identical captures mean a look did not apply.
         for i in range(len(LOOKS)):
             for j in range(i + 1, len(LOOKS)):
-                if bars[i] == bars[j]:
-                    raise Failure(f"{LOOKS[i][1]} and {LOOKS[j][1]} look the same")
-        os.makedirs(os.path.join(out, "looks"), exist_ok=True)
-        contact_sheet(tiles, os.path.join(out, "looks", "contact-sheet.png"))
-        readme_screenshot(exe, os.path.join(work, "config-readme"), os.path.join(out, "kinetrope.png"))
+                expect(bars[i] != bars[j], f"{LOOKS[i][1]} and {LOOKS[j][1]} look the same")
+        os.makedirs(os.path.dirname(sheet), exist_ok=True)
+        contact_sheet(tiles, sheet)
+        first_start_pictures(exe, os.path.join(work, "config-first-start"), readme, appstream)
     except Failure as failure:
         print(f"FAILED: {failure}", file=sys.stderr)
         sys.exit(1)
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    print(f"Wrote {os.path.join(out, 'looks', 'contact-sheet.png')} and {os.path.join(out, 'kinetrope.png')}")
+    print(f"Wrote {sheet}, {readme} and {appstream}")
 
 
 if __name__ == "__main__":

@@ -9,43 +9,9 @@ Exits 0 when every check passes; prints what failed otherwise.
 """
 import os
 import subprocess
-import sys
 import tempfile
-import time
 
-STARTUP_TIMEOUT = 30.0
-
-
-class Failure(Exception):
-    pass
-
-
-def expect(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def windows(name):
-    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name], capture_output=True,
-                            text=True, timeout=60)
-    return result.stdout.split()
-
-
-def wait_for_window(name, program, timeout=STARTUP_TIMEOUT):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        found = windows(name)
-        if found:
-            return found[0]
-        expect(program.poll() is None, f"the program ended (code {program.returncode}) before a window {name!r}")
-        time.sleep(0.2)
-    raise Failure(f"no window named {name!r} within {timeout} s")
-
-
-def key(window, *keys):
-    """Types keys into the window, given the focus first."""
-    subprocess.run(["xdotool", "windowfocus", "--sync", window], capture_output=True, timeout=60)
-    subprocess.run(["xdotool", "key", *keys], check=True, timeout=60)
+from Support import Program, arguments, case, expect, run, run_test, window_gone
 
 
 def check_information_options(exe, shaders):
@@ -64,56 +30,23 @@ def check_information_options(exe, shaders):
             expect(line in result.stdout, f"{args}: {line!r} not in the output {result.stdout!r}")
 
 
-def expect_no_validation_messages(log):
-    """Fails on any message of the Vulkan validation layer in the program's output."""
-    log.seek(0)
-    problems = [line for line in log.read().splitlines() if "VUID" in line or "Validation" in line]
-    expect(not problems, "validation messages:\n" + "\n".join(problems))
-
-
-def start(exe, shaders, config, *args):
-    env = dict(os.environ, KINETROPE_VALIDATION="1", XDG_CONFIG_HOME=config, QT_QPA_PLATFORM="xcb")
-    log = open(os.path.join(config, "output.txt"), "w+")
-    program = subprocess.Popen([exe, *args], cwd=shaders, env=env, stdout=log, stderr=subprocess.STDOUT)
-    return program, log
-
-
 def check_opens_as_document(exe, shaders, config, args, caption):
     """The main window comes up with the caption; File, Exit ends it with code 0."""
-    program, log = start(exe, shaders, config, *args)
-    try:
-        window = wait_for_window(f"^{caption}$", program)
-        key(window, "alt+f")
-        time.sleep(0.5)
-        key(window, "x")
-        code = program.wait(timeout=30)
-        expect(code == 0, f"{args}: exit code {code}")
-        expect_no_validation_messages(log)
-    finally:
-        if program.poll() is None:
-            program.kill()
-            program.wait()
-        log.close()
+    with case(args), Program(exe, shaders, config, args, title=f"^{caption}$") as program:
+        program.exit()
 
 
 def check_cannot_open(exe, shaders, config, path):
     """A message box comes up instead of the main window; after OK the program ends."""
-    program, log = start(exe, shaders, config, path)
-    try:
-        box = wait_for_window("^Kinetrope$", program)
-        expect(not windows("- Kinetrope$"), f"{path}: a main window opened for a file that cannot be opened")
-        key(box, "Return")
-        code = program.wait(timeout=30)
-        expect(code == 0, f"{path}: exit code {code}")
-    finally:
-        if program.poll() is None:
-            program.kill()
-            program.wait()
-        log.close()
+    with case(path), Program(exe, shaders, config, [path], title="^Kinetrope$") as program:
+        expect(window_gone("- Kinetrope$"), "a main window opened for a file that cannot be opened")
+        run("xdotool", "windowfocus", "--sync", program.window)
+        run("xdotool", "key", "Return")
+        program.expect_end("OK in the message box")
 
 
 def main():
-    exe, shaders = os.path.abspath(sys.argv[1]), sys.argv[2]
+    exe, shaders = arguments()
     check_information_options(exe, shaders)
     with tempfile.TemporaryDirectory(prefix="kinetrope-cmdline-") as config:
         document = os.path.join(config, "notes.txt")
@@ -131,8 +64,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except Failure as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        sys.exit(1)
+    run_test(main)

@@ -7,22 +7,11 @@ the pointer's crossings as they happen around a menu and a dialog.)
 
 Usage: CustomizeButtonTest.py <kinetrope executable> <folder with the shaders>
 """
-import os
-import subprocess
-import sys
 import tempfile
 import time
 
-from ProgramTest import (Shot, expect, expect_no_validation_messages, run, run_test, toolbar_buttons, view_band,
-                         wait_for_window, window_gone)
-
-STARTUP_TIMEOUT = 30.0
-
-
-def screen(x, y, w, h):
-    """The root window's pixels in the rectangle, as bytes."""
-    return subprocess.run(["import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "-depth", "8", "rgb:-"],
-                          capture_output=True, timeout=60, check=True).stdout
+from Support import (Program, Shot, arguments, expect, run, run_test, screen, toolbar_buttons, view_band,
+                     wait_until_gone, window_geometry)
 
 
 def changed_box(before, after, width):
@@ -37,13 +26,10 @@ def changed_box(before, after, width):
 
 
 def main():
-    exe, shaders = sys.argv[1], sys.argv[2]
+    exe, shaders = arguments()
     config = tempfile.mkdtemp(prefix="kinetrope-e2e-customize-button-")
-    env = dict(os.environ, KINETROPE_VALIDATION="1", XDG_CONFIG_HOME=config, QT_QPA_PLATFORM="xcb")
-    log = open(os.path.join(config, "stderr.txt"), "w+")
-    program = subprocess.Popen([exe], cwd=shaders, env=env, stdout=log, stderr=subprocess.STDOUT)
-    try:
-        window = wait_for_window("Kinetrope", STARTUP_TIMEOUT)
+    with Program(exe, shaders, config) as program:
+        window = program.window
         run("xdotool", "windowmove", "--sync", window, "0", "0")
         time.sleep(2.0)
         shot = Shot(window)
@@ -72,12 +58,11 @@ def main():
         run("xdotool", "mousemove", str((left + right) // 2), str(view_top + bottom - 10))
         time.sleep(0.3)
         run("xdotool", "click", "1")
-        dialog = wait_for_window("^Customize$", 10.0)
+        dialog = program.wait_for_window("^Customize$")
         time.sleep(0.5)
 
         # The pointer goes into the dialog: the button is plain again.
-        geometry = dict(line.split("=") for line in run("xdotool", "getwindowgeometry", "--shell", dialog).split())
-        x, y, w, h = (int(geometry[key]) for key in ("X", "Y", "WIDTH", "HEIGHT"))
+        x, y, w, h = window_geometry(dialog)
         run("xdotool", "mousemove", str(x + w // 2), str(y + h // 2))
         time.sleep(0.5)
         expect(screen(*box) == plain, "the customise button stays highlighted while the dialog is open")
@@ -86,28 +71,12 @@ def main():
         run("xdotool", "mousemove", str(x + w - 50), str(y + h - 25))
         time.sleep(0.3)
         run("xdotool", "click", "1")
-        deadline = time.monotonic() + 10
-        while not window_gone("^Customize$") and time.monotonic() < deadline:
-            time.sleep(0.2)
-        expect(window_gone("^Customize$"), "the customisation dialog does not close with its Close button")
+        expect(wait_until_gone("^Customize$", 10.0), "the customisation dialog does not close with its Close button")
         run("xdotool", "mousemove", str(view[0]), str(view_bottom - 5))
         time.sleep(0.5)
         expect(screen(*box) == plain, "the customise button stays highlighted after the dialog closed")
 
-        run("xdotool", "windowfocus", "--sync", window)
-        run("xdotool", "key", "--window", window, "alt+f")
-        time.sleep(0.5)
-        run("xdotool", "key", "x")
-        code = program.wait(timeout=15)
-        expect(code == 0, f"the program exited with code {code}")
-    except Exception:
-        program.kill()
-        program.wait()
-        raise
-    finally:
-        log.seek(0)
-        output = log.read()
-    expect_no_validation_messages(output)
+        program.exit()
     print("The customise button let go of its highlight through its menu and the dialog.")
 
 

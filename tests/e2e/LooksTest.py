@@ -8,22 +8,14 @@ Usage: LooksTest.py <kinetrope executable> <folder with the shaders>
 """
 import configparser
 import os
-import subprocess
 import tempfile
 import time
 
-from Support import Program, arguments, expect, run, run_test
+from Support import Program, arguments, expect, run, run_test, screen
 
 SETTINGS = os.path.join("Local AppWizard-Generated Applications", "Kinetrope.conf")
 BARS = (0, 0, 600, 56)   # the menu bar and the toolbar
 MENU = (0, 0, 420, 260)  # the View menu and its Application Look submenu
-
-
-def screen(region):
-    """The root window's pixels inside region (x, y, width, height), as bytes."""
-    x, y, w, h = region
-    return subprocess.run(["import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "-depth", "8", "rgb:-"],
-                          capture_output=True, timeout=60, check=True).stdout
 
 
 def row_difference(row_a, row_b, dx):
@@ -62,7 +54,7 @@ def differing(a, b, width, shift=2):
 
 def bars():
     """The menu bar and toolbar, where the look shows most."""
-    return screen(BARS)
+    return screen(*BARS)
 
 
 def look_menu(program):
@@ -72,7 +64,7 @@ def look_menu(program):
     time.sleep(1.0)
     run("xdotool", "key", "a")
     time.sleep(1.5)
-    return screen(MENU)
+    return screen(*MENU)
 
 
 def close_menus():

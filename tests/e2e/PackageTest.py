@@ -15,9 +15,9 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
-STARTUP_TIMEOUT = 60.0
+from Support import Failure, Program, Shot, expect, is_yellow, run_test
+
 APP_ID = "Kinetrope.AppID.NoVersion"
 # Run-time needs: the libraries the program links, Qt's Wayland platform and
 # the CPU Vulkan driver; the validation layer is only suggested.
@@ -36,15 +36,6 @@ FILES = [
     "usr/share/doc/kinetrope/copyright",
     "usr/share/man/man1/kinetrope.1.gz",
 ]
-
-
-class Failure(Exception):
-    pass
-
-
-def expect(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 def run(*args, check=True, timeout=600, cwd=None):
@@ -107,53 +98,14 @@ def unpack(deb, root):
     expect(not any(line.startswith("Path=") for line in lines), "the desktop entry still sets a working folder")
 
 
-def yellow_pixels(window):
-    data = subprocess.run(["import", "-window", window, "-depth", "8", "ppm:-"], capture_output=True, timeout=60,
-                          check=True).stdout
-    magic, size, depth, rest = data.split(b"\n", 3)
-    width, height = map(int, size.split())
-    return sum(1 for i in range(0, width * height * 3, 3) if rest[i] > 200 and rest[i + 1] > 200 and rest[i + 2] < 90)
-
-
-def wait_for_window(name, program):
-    deadline = time.monotonic() + STARTUP_TIMEOUT
-    while time.monotonic() < deadline:
-        ids = run("xdotool", "search", "--onlyvisible", "--name", name, check=False).stdout.split()
-        if ids:
-            return ids[0]
-        expect(program.poll() is None, f"the unpacked program ended with code {program.returncode}")
-        time.sleep(0.2)
-    raise Failure(f"no window named {name!r} within {STARTUP_TIMEOUT} s")
-
-
 def start_unpacked(root, scratch):
     """Starts the unpacked program from / and checks that it draws the figure."""
-    exe = os.path.join(root, "usr/bin/kinetrope")
     config = os.path.join(scratch, "config")
     os.makedirs(config)
-    env = dict(os.environ, KINETROPE_VALIDATION="1", XDG_CONFIG_HOME=config, QT_QPA_PLATFORM="xcb")
-    log = open(os.path.join(scratch, "output.txt"), "w+")
-    program = subprocess.Popen([exe], cwd="/", env=env, stdout=log, stderr=subprocess.STDOUT)
-    try:
-        window = wait_for_window("Kinetrope", program)
-        time.sleep(2.0)
-        yellow = yellow_pixels(window)
+    with Program(os.path.join(root, "usr/bin/kinetrope"), "/", config) as program:
+        yellow = len(Shot(program.window).points(is_yellow))
         expect(yellow > 100, f"the program started from / does not draw the figure ({yellow} yellow pixels)")
-        subprocess.run(["xdotool", "windowfocus", "--sync", window], capture_output=True, timeout=60)
-        run("xdotool", "key", "--window", window, "alt+f")
-        time.sleep(0.5)
-        run("xdotool", "key", "x")
-        code = program.wait(timeout=30)
-        expect(code == 0, f"the program exited with code {code}")
-    finally:
-        if program.poll() is None:
-            program.kill()
-            program.wait()
-        log.seek(0)
-        output = log.read()
-        log.close()
-    problems = [line for line in output.splitlines() if "VUID" in line or "Validation" in line]
-    expect(not problems, "validation messages:\n" + "\n".join(problems))
+        program.exit()
 
 
 def main():
@@ -170,8 +122,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except Failure as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        sys.exit(1)
+    run_test(main)

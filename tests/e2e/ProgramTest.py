@@ -8,12 +8,8 @@ Exits 0 when every check passes; prints what failed otherwise.
 import tempfile
 import time
 
-from Support import (Program, Shot, arguments, column_groups, expect, is_green, run, run_test, view_band,
-                     wait_for_window, wait_until_gone)
-
-
-def is_yellow(r, g, b):
-    return r > 200 and g > 200 and b < 90
+from Support import (Program, Shot, arguments, expect, is_yellow, run, run_test, toolbar_buttons, view_band,
+                     wait_until_gone)
 
 
 def figure(shot):
@@ -23,20 +19,6 @@ def figure(shot):
 
 def centroid_x(points):
     return sum(x for x, _ in points) / len(points)
-
-
-def toolbar_buttons(shot):
-    """Centres of the Animate and Path Walk buttons: the green glyphs above the view."""
-    top, _ = view_band(shot)
-    green = shot.points(is_green, 0, top)
-    expect(green, "no green toolbar glyph above the view")
-    groups = column_groups({x for x, _ in green})
-    expect(len(groups) == 2, f"expected the Animate and Path Walk glyphs, found {len(groups)} green groups")
-    centres = []
-    for group in groups:
-        ys = [y for x, y in green if group[0] <= x <= group[-1]]
-        centres.append(((group[0] + group[-1]) // 2, (min(ys) + max(ys)) // 2))
-    return centres
 
 
 def click(window, x, y):
@@ -80,10 +62,7 @@ def main():
         click(window, *path_walk)
 
         # About stops the figure until it is closed.
-        run("xdotool", "key", "--window", window, "alt+h")
-        time.sleep(0.5)
-        run("xdotool", "key", "a")
-        about = wait_for_window("About Kinetrope", 10.0)
+        about = program.open_about()
         time.sleep(0.5)
         c = figure(Shot(window))
         time.sleep(0.6)

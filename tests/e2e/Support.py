@@ -3,16 +3,21 @@ current X display, real input through xdotool, screenshots through
 ImageMagick, and the checks of the program's output.
 
 A test script is run as `<script> <kinetrope executable> <folder with the
-shaders>`, exits 0 when every check passes and prints what failed otherwise.
+shaders>` (the package test builds its own executable), exits 0 when every
+check passes and prints what failed otherwise. The tool that makes the
+documentation's pictures drives the program with this module too.
 """
+import contextlib
 import os
+import signal
 import subprocess
 import sys
 import time
 
 BACKGROUND = (0, 77, 128)  # the view's clear colour (0, 0.3, 0.5)
 GREEN = (0, 255, 0)        # the Animate and Path Walk glyphs
-STARTUP_TIMEOUT = 30.0
+STARTUP_TIMEOUT = 60.0
+END_TIMEOUT = 30.0
 
 # What the Direct3D layer prints from its validation callback, and when the
 # validation layer it was asked for is missing.
@@ -27,6 +32,15 @@ class Failure(Exception):
 def expect(condition, message):
     if not condition:
         raise Failure(message)
+
+
+@contextlib.contextmanager
+def case(name):
+    """Failures inside the block name the case they come from."""
+    try:
+        yield
+    except Failure as failure:
+        raise Failure(f"{name}: {failure}") from None
 
 
 def run_test(main):
@@ -51,12 +65,16 @@ def run(*args, check=True):
     return result.stdout.strip()
 
 
-def wait_for_window(name, timeout):
+def wait_for_window(name, timeout, process=None):
+    """The first visible window whose name matches the pattern `name`; fails
+    at once when `process` ended before it showed."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         ids = run("xdotool", "search", "--onlyvisible", "--name", name, check=False).split()
         if ids:
             return ids[0]
+        if process is not None and process.poll() is not None:
+            raise Failure(f"the program ended (code {process.returncode}) before a window named {name!r} showed")
         time.sleep(0.2)
     raise Failure(f"no window named {name!r} within {timeout} s")
 
@@ -72,6 +90,19 @@ def wait_until_gone(name, timeout):
     return window_gone(name)
 
 
+def window_geometry(window):
+    """The window's x, y, width and height on the screen."""
+    fields = dict(line.split("=", 1) for line in run("xdotool", "getwindowgeometry", "--shell", window).split())
+    return tuple(int(fields[key]) for key in ("X", "Y", "WIDTH", "HEIGHT"))
+
+
+def screen(x, y, width, height):
+    """The screen's pixels in the rectangle, whatever window shows them
+    (menus and dialogs included), as RGB bytes row after row."""
+    return subprocess.run(["import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}", "-depth", "8", "rgb:-"],
+                          capture_output=True, timeout=60, check=True).stdout
+
+
 def expect_validation_clean(output):
     """Fails on any message of the Vulkan validation layer in the program's
     output, and when validation was asked for but the layer is not running."""
@@ -82,15 +113,16 @@ def expect_validation_clean(output):
 
 
 class Program:
-    """Kinetrope on the current display, with validation on, started in the
-    shaders folder with its settings under `config`; its output is appended
-    to `config`/output.txt. Use it in a with block: entering starts it and
-    waits for its main window (`window`); leaving ends it if it still runs
-    and, when the block finished normally, fails on any validation message
-    of this run or when validation did not run."""
+    """Kinetrope on the current display, with validation on, started with
+    `args` in `folder` (the shaders' folder of a build) and its settings
+    under `config`; its output is appended to `config`/output.txt. Use it in
+    a with block: entering starts it and waits for its first window whose
+    name matches `title` (`window`); leaving ends it if it still runs and,
+    when the block finished normally, fails on any validation message of
+    this run or when validation did not run."""
 
-    def __init__(self, exe, shaders, config):
-        self.exe, self.shaders, self.config = exe, shaders, config
+    def __init__(self, exe, folder, config, args=(), title="Kinetrope"):
+        self.exe, self.folder, self.config, self.args, self.title = exe, folder, config, list(args), title
         self.process = None
         self.window = None
 
@@ -98,10 +130,10 @@ class Program:
         env = dict(os.environ, KINETROPE_VALIDATION="1", XDG_CONFIG_HOME=self.config, QT_QPA_PLATFORM="xcb")
         self._log = open(os.path.join(self.config, "output.txt"), "a+")
         self._start = self._log.tell()
-        self.process = subprocess.Popen([self.exe], cwd=self.shaders, env=env, stdout=self._log,
+        self.process = subprocess.Popen([self.exe, *self.args], cwd=self.folder, env=env, stdout=self._log,
                                         stderr=subprocess.STDOUT)
         try:
-            self.window = wait_for_window("Kinetrope", STARTUP_TIMEOUT)
+            self.window = self.wait_for_window(self.title, STARTUP_TIMEOUT)
             time.sleep(2.0)
         except BaseException:
             self.__exit__(*sys.exc_info())
@@ -128,17 +160,50 @@ class Program:
         self._log.seek(0, os.SEEK_END)
         return text
 
+    def wait_for_window(self, name, timeout=10.0):
+        """A window of the program whose name matches `name`; fails at once
+        when the program ended."""
+        return wait_for_window(name, timeout, self.process)
+
+    def open_about(self):
+        """Help, About: the About box's window."""
+        run("xdotool", "key", "--window", self.window, "alt+h")
+        time.sleep(0.5)
+        run("xdotool", "key", "a")
+        return self.wait_for_window("About Kinetrope")
+
     def exit(self):
         """File, Exit: the program must end with exit code 0."""
+        run("xdotool", "windowfocus", "--sync", self.window)
         run("xdotool", "key", "--window", self.window, "alt+f")
         time.sleep(0.5)
         run("xdotool", "key", "x")
-        code = self.process.wait(timeout=15)
-        expect(code == 0, f"the program exited with code {code}")
+        self.expect_end("File, Exit")
+
+    def terminate(self):
+        """SIGTERM, as a logout sends it: the program must end with exit code 0."""
+        self.process.send_signal(signal.SIGTERM)
+        self.expect_end("SIGTERM")
+
+    def expect_end(self, cause):
+        """The program ends within END_TIMEOUT seconds after `cause`, with exit code 0."""
+        try:
+            code = self.process.wait(timeout=END_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the program still runs {END_TIMEOUT:.0f} s after {cause}") from None
+        expect(code == 0, f"{cause} ended the program with exit code {code}")
 
 
 class Shot:
     """A screenshot of one window, as rows of RGB tuples."""
+
+    @classmethod
+    def of_screen(cls, x, y, width, height):
+        """A rectangle of the screen instead, whatever windows show there
+        (open menus included)."""
+        shot = cls.__new__(cls)
+        shot.width, shot.height, shot.pixels = width, height, screen(x, y, width, height)
+        return shot
 
     def __init__(self, window):
         data = subprocess.run(["import", "-window", window, "-depth", "8", "ppm:-"], capture_output=True,
@@ -181,6 +246,11 @@ def is_green(r, g, b):
     return (r, g, b) == GREEN
 
 
+def is_yellow(r, g, b):
+    """The figure's lines."""
+    return r > 200 and g > 200 and b < 90
+
+
 def view_band(shot):
     """The rows of the view: those where the background colour dominates."""
     rows = [y for y in range(shot.height)
@@ -199,3 +269,17 @@ def column_groups(xs, gap=3):
             groups.append([])
         groups[-1].append(x)
     return groups
+
+
+def toolbar_buttons(shot):
+    """Centres of the Animate and Path Walk buttons: the green glyphs above the view."""
+    top, _ = view_band(shot)
+    green = shot.points(is_green, 0, top)
+    expect(green, "no green toolbar glyph above the view")
+    groups = column_groups({x for x, _ in green})
+    expect(len(groups) == 2, f"expected the Animate and Path Walk glyphs, found {len(groups)} green groups")
+    centres = []
+    for group in groups:
+        ys = [y for x, y in green if group[0] <= x <= group[-1]]
+        centres.append(((group[0] + group[-1]) // 2, (min(ys) + max(ys)) // 2))
+    return centres

@@ -2,21 +2,16 @@
 // lamps as the server reports them, with the lock keys pressed by another
 // client, as a user's keyboard would.
 
-#include "app/KinetropeApp.h"
 #include "frame/MainFrame.h"
-#include "res/ProgramResources.h"
-#include "res/Resource.h"
+#include "tests/shell/ProgramEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QLabel>
 #include <QProcess>
-#include <QSettings>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
@@ -25,30 +20,23 @@
 
 namespace {
 
-class ProgramEnvironment : public testing::Environment {
+// Starts the program as the shell tests do, on the X server.
+class X11ProgramEnvironment : public ProgramEnvironment {
 public:
     void SetUp() override
     {
-        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "this test needs an X server";
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
-        QDir::setCurrent(QStringLiteral(KINETROPE_SHADER_DIR));
-        SetModuleResources(ProgramResources());
-        theApp.SetCommandLine({});
-        ASSERT_TRUE(theApp.InitApplication());
-        ASSERT_TRUE(theApp.InitInstance());
+        ASSERT_EQ(QGuiApplication::platformName().toStdString(), "xcb") << "this test needs an X server";
+        ProgramEnvironment::SetUp();
     }
-
-private:
-    QTemporaryDir m_settings;
 };
 
-const testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+const testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(new X11ProgramEnvironment);
 
 // The text the indicator pane shows now, without asking it to refresh; the
 // panes are CAP, NUM and SCRL in that order.
 QString ShownIndicator(int index)
 {
-    auto* frame = dynamic_cast<CMainFrame*>(theApp.m_pMainWnd);
+    CMainFrame* frame = Frame();
     QStatusBar* bar = frame ? frame->GetStatusBarPane().GetStatusBar() : nullptr;
     if (!bar)
         return QStringLiteral("<no status bar>");

@@ -4,27 +4,24 @@
 // differently from every other look, switching away and back gives the exact
 // pixels again, a checked menu item with an image shows the image framed,
 // disabled push buttons look disabled, and nothing of a look makes Qt warn.
-// The program starts once, with its settings in a temporary folder.
+// The program starts once per test process (ProgramEnvironment.h).
 
 #include "app/KinetropeApp.h"
 #include "frame/MainFrame.h"
 #include "platform/win32/LayerWindow.h"
-#include "res/ProgramResources.h"
 #include "res/Resource.h"
+#include "tests/shell/ProgramEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSettings>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 
@@ -38,36 +35,18 @@
 
 namespace {
 
-QTemporaryDir* g_settingsDir = nullptr;
-
-class ProgramEnvironment : public testing::Environment {
+// Starts the program with its main window at one size for every grab, so
+// the bars of two looks line up.
+class LooksEnvironment : public ProgramEnvironment {
 public:
     void SetUp() override
     {
-        g_settingsDir = new QTemporaryDir;
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, g_settingsDir->path());
-        QDir::setCurrent(QStringLiteral(KINETROPE_SHADER_DIR));
-        SetModuleResources(ProgramResources());
-        theApp.SetCommandLine({});
-        ASSERT_TRUE(theApp.InitApplication());
-        ASSERT_TRUE(theApp.InitInstance());
-        // One size for every grab, so the bars of two looks line up.
+        ASSERT_NO_FATAL_FAILURE(ProgramEnvironment::SetUp());
         win32::LayerWindow::FromHandle(theApp.m_pMainWnd->m_hWnd)->window()->resize(800, 600);
     }
 };
 
-const testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(new ProgramEnvironment);
-
-CMainFrame* Frame()
-{
-    return dynamic_cast<CMainFrame*>(theApp.m_pMainWnd);
-}
-
-void Settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
+const testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(new LooksEnvironment);
 
 // The eleven looks: the ten of the View menu and Windows 7, which only the
 // stored look reaches; the frame's command range takes it all the same.

@@ -11,8 +11,7 @@
 void ProgramEnvironment::SetUp()
 {
     ASSERT_TRUE(m_temporary.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                       m_temporary.filePath(QStringLiteral("settings")));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, SettingsFolder());
     const QString folder = StartFolder();
     ASSERT_FALSE(folder.isEmpty());
     QDir::setCurrent(folder);
@@ -25,6 +24,11 @@ void ProgramEnvironment::SetUp()
 QString ProgramEnvironment::StartFolder()
 {
     return QStringLiteral(KINETROPE_SHADER_DIR);
+}
+
+QString ProgramEnvironment::SettingsFolder() const
+{
+    return m_temporary.filePath(QStringLiteral("settings"));
 }
 
 CMainFrame* Frame()

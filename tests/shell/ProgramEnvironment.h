@@ -22,6 +22,9 @@ protected:
     // The folder the program starts in; the shaders' folder unless overridden.
     virtual QString StartFolder();
 
+    // The folder the program's settings file goes under.
+    QString SettingsFolder() const;
+
     // Holds the settings (under "settings") and whatever a subclass puts here.
     QTemporaryDir m_temporary;
 };

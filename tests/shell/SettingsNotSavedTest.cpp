@@ -5,19 +5,20 @@
 #include "app/KinetropeApp.h"
 #include "frame/MainFrame.h"
 #include "platform/d3d11/Validation.h"
-#include "res/ProgramResources.h"
 #include "res/Resource.h"
+#include "tests/shell/ProgramEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -41,6 +42,36 @@ private:
     QTimer m_timer;
 };
 
+// Starts the program with a file where its settings' organisation folder
+// should be, answering message boxes from the start on.
+class SettingsBlockedEnvironment : public ProgramEnvironment {
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(SettingsFolder()));
+        QFile file(Blocker());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        m_boxes = std::make_unique<MessageBoxes>();
+        ProgramEnvironment::SetUp();
+    }
+
+    // The file in the way.
+    QString Blocker() const
+    {
+        return QDir(SettingsFolder()).filePath(QStringLiteral("Local AppWizard-Generated Applications"));
+    }
+
+    // The texts of the message boxes shown since start-up.
+    const QStringList& Messages() const { return m_boxes->m_texts; }
+
+private:
+    std::unique_ptr<MessageBoxes> m_boxes;
+};
+
+auto* const g_environment = static_cast<SettingsBlockedEnvironment*>(
+    testing::AddGlobalTestEnvironment(new SettingsBlockedEnvironment));
+
 // Runs the program's loop for a while.
 void Pump(int milliseconds)
 {
@@ -52,43 +83,29 @@ void Pump(int milliseconds)
 
 TEST(SettingsNotSaved, TheUserIsToldOnceAndTheProgramGoesOn)
 {
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
-    const QString blocker = home.filePath(QStringLiteral("Local AppWizard-Generated Applications"));
-    {
-        QFile file(blocker);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
-    QDir::setCurrent(QStringLiteral(KINETROPE_SHADER_DIR));
-    SetModuleResources(ProgramResources());
-    theApp.SetCommandLine({});
-
-    MessageBoxes boxes;
-    ASSERT_TRUE(theApp.InitApplication());
-    ASSERT_TRUE(theApp.InitInstance()) << "the program starts without its settings";
+    const QStringList& messages = g_environment->Messages();
     Pump(300);
-    ASSERT_EQ(boxes.m_texts.size(), 1) << boxes.m_texts.join(QStringLiteral(" | ")).toStdString();
-    const std::string text = boxes.m_texts[0].toStdString();
+    ASSERT_EQ(messages.size(), 1) << messages.join(QStringLiteral(" | ")).toStdString();
+    const std::string text = messages[0].toStdString();
     EXPECT_NE(text.find("cannot save its settings"), std::string::npos) << text;
-    EXPECT_NE(text.find(blocker.toStdString() + "/Kinetrope.conf"), std::string::npos) << text;
+    EXPECT_NE(text.find(g_environment->Blocker().toStdString() + "/Kinetrope.conf"), std::string::npos) << text;
     EXPECT_NE(text.find("is a file where a folder should be"), std::string::npos) << text;
 
     // Every later write fails the same way, without another message.
-    auto* frame = dynamic_cast<CMainFrame*>(theApp.m_pMainWnd);
+    CMainFrame* frame = Frame();
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->ExecuteCommand(ID_LOOK_OFFICE_2003));
     EXPECT_TRUE(frame->ExecuteCommand(ID_LOOK_VS_2008));
     Pump(200);
-    EXPECT_EQ(boxes.m_texts.size(), 1);
+    EXPECT_EQ(messages.size(), 1);
     EXPECT_EQ(theApp.m_applicationLook, static_cast<UINT>(ID_LOOK_VS_2008)) << "the look still changes";
 
     // Closing saves the workspace, which fails quietly now; the program
     // ends with code 0.
     QTimer::singleShot(100, [frame] { frame->PostMessage(WM_CLOSE); });
     EXPECT_EQ(theApp.Run(), 0);
-    EXPECT_EQ(boxes.m_texts.size(), 1);
-    EXPECT_TRUE(QFileInfo(blocker).isFile()) << "the file in the way is left alone";
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_TRUE(QFileInfo(g_environment->Blocker()).isFile()) << "the file in the way is left alone";
     EXPECT_EQ(D3D11ValidationMessageCount(), 0u) << "the validation layer reported a problem";
 }
 
