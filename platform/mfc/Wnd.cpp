@@ -7,6 +7,7 @@
 #include "platform/win32/MessageQueue.h"
 
 #include <algorithm>
+#include <cstdint>
 
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 
@@ -18,6 +19,14 @@ namespace {
 win32::LayerWindow* Layer(HWND hWnd)
 {
     return win32::LayerWindow::FromHandle(hWnd);
+}
+
+// The extent from low to high as Windows computes it, modulo 2^32: the
+// default rectangle (CW_USEDEFAULT to 0) has the extent CW_USEDEFAULT, which
+// asks for the default size, and no rectangle overflows.
+int Extent(LONG low, LONG high)
+{
+    return static_cast<int>(static_cast<std::uint32_t>(high) - static_cast<std::uint32_t>(low));
 }
 
 } // namespace
@@ -60,8 +69,8 @@ BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, 
     cs.hwndParent = pParentWnd ? pParentWnd->m_hWnd : nullptr;
     cs.x = rect.left;
     cs.y = rect.top;
-    cs.cx = rect.right - rect.left;
-    cs.cy = rect.bottom - rect.top;
+    cs.cx = Extent(rect.left, rect.right);
+    cs.cy = Extent(rect.top, rect.bottom);
     cs.style = static_cast<LONG>(dwStyle);
     cs.lpszName = lpszWindowName;
     cs.lpszClass = lpszClassName;

@@ -211,6 +211,44 @@ TEST_F(RoutingTest, ClosingTheMainFramePostsQuitAsTheLastMessage)
     EXPECT_EQ(msg.wParam, 0u);
 }
 
+// Records the creation parameters a window is created with.
+class CParameterWnd : public CWnd {
+public:
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override
+    {
+        m_cs = cs;
+        return CWnd::PreCreateWindow(cs);
+    }
+    CREATESTRUCT m_cs{};
+};
+
+TEST(WindowCreationTest, RectangleBecomesPositionAndSizeAsOnWindows)
+{
+    struct Case {
+        const char* name;
+        RECT rect;
+        int x, y, cx, cy;
+    };
+    const Case cases[] = {
+        // The frame's default rectangle asks for the default place and size.
+        {"default", {CW_USEDEFAULT, CW_USEDEFAULT, 0, 0}, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT},
+        {"ordinary", {10, 20, 110, 70}, 10, 20, 100, 50},
+        {"empty", {0, 0, 0, 0}, 0, 0, 0, 0},
+        {"inverted", {50, 40, 30, 10}, 50, 40, -20, -30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CParameterWnd wnd;
+        ASSERT_TRUE(wnd.Create(nullptr, "Parameters", 0, c.rect, nullptr, 0));
+        EXPECT_EQ(wnd.m_cs.x, c.x);
+        EXPECT_EQ(wnd.m_cs.y, c.y);
+        EXPECT_EQ(wnd.m_cs.cx, c.cx);
+        EXPECT_EQ(wnd.m_cs.cy, c.cy);
+        wnd.DestroyWindow();
+    }
+    QApplication::processEvents();
+}
+
 TEST(MessageQueueTest, EmptyQueueReturnsAtOnceAndKeepsNoRecord)
 {
     MSG msg;
