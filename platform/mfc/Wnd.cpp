@@ -39,12 +39,9 @@ CWnd::~CWnd()
         std::erase(m_pParentWnd->m_children, this);
     for (CWnd* child : m_children)
         child->m_pParentWnd = nullptr;
-    if (auto* layer = Layer(m_hWnd)) {
-        // Destroyed without DestroyWindow: the window goes silently.
-        layer->SetProcedure(nullptr);
-        layer->hide();
-        layer->deleteLater();
-    }
+    // Destroyed without DestroyWindow: the window goes silently.
+    if (auto* layer = Layer(m_hWnd))
+        layer->Destroy();
 }
 
 CWnd* CWnd::FromHandle(HWND hWnd)
@@ -113,13 +110,8 @@ BOOL CWnd::DestroyWindow()
     for (CWnd* child : children)
         child->DestroyWindow();
 
-    auto* layer = Layer(m_hWnd);
-    layer->SetProcedure(nullptr);
-    layer->hide();
-    // The window is gone for the queue now, though its widget may be inside
-    // one of its own event handlers (a close) and goes a little later.
-    win32::ForgetWindowMessages(m_hWnd);
-    layer->deleteLater();
+    if (auto* layer = Layer(m_hWnd))
+        layer->Destroy();
     m_hWnd = nullptr;
     if (m_pParentWnd) {
         std::erase(m_pParentWnd->m_children, this);

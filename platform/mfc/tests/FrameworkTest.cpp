@@ -249,6 +249,32 @@ TEST(WindowCreationTest, RectangleBecomesPositionAndSizeAsOnWindows)
     QApplication::processEvents();
 }
 
+TEST(WindowCreationTest, DestroyedWindowsHandleNamesNothing)
+{
+    CParameterWnd live;
+    CParameterWnd gone;
+    const CRect area(0, 0, 64, 48);
+    ASSERT_TRUE(live.Create(nullptr, "Live", 0, area, nullptr, 0));
+    ASSERT_TRUE(gone.Create(nullptr, "Gone", 0, area, nullptr, 0));
+    const HWND stale = gone.m_hWnd;
+    ASSERT_TRUE(gone.DestroyWindow());
+
+    struct Case {
+        const char* name;
+        HWND hWnd;
+        CWnd* window;
+    };
+    for (const Case& c : {Case{"live", live.m_hWnd, &live}, Case{"stale", stale, nullptr}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CWnd::FromHandle(c.hWnd), c.window);
+        CDC dc(c.hWnd);
+        dc.FillSolidRect(&area, RGB(1, 2, 3));
+        EXPECT_EQ(dc.HasDrawn() != FALSE, c.window != nullptr) << "a DC draws on a live window only";
+    }
+    live.DestroyWindow();
+    QApplication::processEvents();
+}
+
 TEST(MessageQueueTest, EmptyQueueReturnsAtOnceAndKeepsNoRecord)
 {
     MSG msg;
