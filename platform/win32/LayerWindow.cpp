@@ -7,53 +7,11 @@
 #include <QResizeEvent>
 
 #include <cmath>
-#include <cstdint>
 #include <cstring>
-#include <unordered_map>
 
 namespace win32 {
 
-namespace {
-
-// The live windows by handle. Handles count up from 1 and are never given
-// out twice, so a handle kept after its window was destroyed names nothing,
-// where the window's address could be reused by the next window.
-struct HandleTable {
-    std::unordered_map<std::uintptr_t, LayerWindow*> windows;
-    std::uintptr_t next = 1;
-};
-
-HandleTable& Handles()
-{
-    static HandleTable table;
-    return table;
-}
-
-HWND AddHandle(LayerWindow* window)
-{
-    HandleTable& table = Handles();
-    const std::uintptr_t number = table.next++;
-    table.windows.emplace(number, window);
-    return reinterpret_cast<HWND>(number);
-}
-
-void RemoveHandle(HWND hWnd)
-{
-    Handles().windows.erase(reinterpret_cast<std::uintptr_t>(hWnd));
-}
-
-} // namespace
-
-LayerWindow* LayerWindow::FromHandle(HWND hWnd)
-{
-    if (!hWnd)
-        return nullptr;
-    const auto& windows = Handles().windows;
-    const auto found = windows.find(reinterpret_cast<std::uintptr_t>(hWnd));
-    return found == windows.end() ? nullptr : found->second;
-}
-
-LayerWindow::LayerWindow(QWidget* parent) : QWidget(parent), m_handle(AddHandle(this))
+LayerWindow::LayerWindow(QWidget* parent) : QWidget(parent), m_handle(AddWindowHandle(this))
 {
     // The window system never erases the client area: frames cover it.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -62,13 +20,13 @@ LayerWindow::LayerWindow(QWidget* parent) : QWidget(parent), m_handle(AddHandle(
 
 LayerWindow::~LayerWindow()
 {
-    RemoveHandle(m_handle);
+    RemoveWindowHandle(m_handle);
     ForgetWindowMessages(m_handle);
 }
 
 void LayerWindow::Destroy()
 {
-    RemoveHandle(m_handle);
+    RemoveWindowHandle(m_handle);
     ForgetWindowMessages(m_handle);
     m_procedure = nullptr;
     hide();

@@ -8,6 +8,7 @@
 // Platform-internal: only code under platform/ includes this header.
 
 #include "platform/win32/Window.h"
+#include "platform/win32/WindowHandles.h"
 
 #include <QImage>
 #include <QWidget>
@@ -26,7 +27,7 @@ public:
 
     // The live layer window an HWND names; null for null, for a handle that
     // names no window and for one whose window was destroyed.
-    static LayerWindow* FromHandle(HWND hWnd);
+    static LayerWindow* FromHandle(HWND hWnd) { return FindWindowHandle(hWnd); }
 
     // Destroys the window as Win32 does: from now on its handle names no
     // window, its queued messages are dropped and its procedure hears
