@@ -57,6 +57,17 @@ public:
         ASSERT_TRUE(theApp.InitApplication());
         ASSERT_TRUE(theApp.InitInstance());
     }
+
+    // The program ends as its user ends it, whichever test ran last: the
+    // frame closes and the loop returns, so the view's device is released
+    // before the process exits.
+    void TearDown() override
+    {
+        if (!theApp.m_pMainWnd)
+            return;
+        theApp.m_pMainWnd->SendMessage(WM_CLOSE);
+        theApp.Run();
+    }
 };
 
 const testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(new ProgramEnvironment);
