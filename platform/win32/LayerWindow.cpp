@@ -1,5 +1,7 @@
 #include "platform/win32/LayerWindow.h"
 
+#include "platform/win32/ProcessHeap.h"
+
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
@@ -79,6 +81,7 @@ void LayerWindow::resizeEvent(QResizeEvent*)
                       : window()->isMaximized() ? SIZE_MAXIMIZED
                                                 : SIZE_RESTORED;
     Send(WM_SIZE, type, MAKELPARAM(static_cast<WORD>(size.width()), static_cast<WORD>(size.height())));
+    CompactHeapWhenSizesSettle();
 }
 
 namespace {
