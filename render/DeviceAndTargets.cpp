@@ -36,40 +36,61 @@ HRESULT CKinetropeView::CreateDeviceAndTargets(int width, int height)
         return hr;
     }
 
-    CreateTargets(backBuffer, width, height);
+    hr = CreateTargets(backBuffer, width, height);
+    if (FAILED(hr)) {
+        // The targets depend on the size, which a later size message may
+        // change: nothing of this attempt is kept, so that one starts afresh.
+        ReleaseRenderer();
+        m_targetsError = TargetsFailureText(hr, width, height);
+        return hr;
+    }
+    m_targetsError.clear();
     return S_OK;
 }
 
 HRESULT CKinetropeView::ResizeTargets(int width, int height)
 {
     // No view of the back buffer may stay bound while its size changes.
-    m_pRenderTargetView->Release();
-    m_pRenderTargetView = nullptr;
-    m_pDepthStencilView->Release();
-    m_pDepthStencilView = nullptr;
+    ReleaseTargets();
     m_pContext->OMSetRenderTargets(0, nullptr, nullptr);
 
-    m_pSwapChain->ResizeBuffers(1, static_cast<UINT>(width), static_cast<UINT>(height), DXGI_FORMAT_R8G8B8A8_UNORM, 0);
-
+    HRESULT hr =
+        m_pSwapChain->ResizeBuffers(1, static_cast<UINT>(width), static_cast<UINT>(height), DXGI_FORMAT_R8G8B8A8_UNORM, 0);
     ID3D11Texture2D* backBuffer = nullptr;
-    const HRESULT hr = m_pSwapChain->GetBuffer(0, IID_ID3D11Texture2D, reinterpret_cast<void**>(&backBuffer));
+    if (SUCCEEDED(hr))
+        hr = m_pSwapChain->GetBuffer(0, IID_ID3D11Texture2D, reinterpret_cast<void**>(&backBuffer));
+    if (SUCCEEDED(hr))
+        hr = CreateTargets(backBuffer, width, height);
     if (FAILED(hr)) {
-        // Without a back buffer there is nothing to draw into: stop drawing
-        // and say why rather than touch missing targets.
-        m_rendererError = DeviceFailureText(hr);
-        m_bRendererReady = false;
+        // The device, shaders and buffers are intact, and a later size may
+        // succeed where this one failed: until then the view has no targets,
+        // is not animated and shows why.
+        m_targetsError = TargetsFailureText(hr, width, height);
+        if (theApp.m_pRenderView == this)
+            theApp.m_pRenderView = nullptr;
         return hr;
     }
-    CreateTargets(backBuffer, width, height);
-
+    m_targetsError.clear();
     theApp.m_pRenderView = this;
     return S_OK;
 }
 
-void CKinetropeView::CreateTargets(ID3D11Texture2D* backBuffer, int width, int height)
+void CKinetropeView::ReleaseTargets()
 {
-    m_pDevice->CreateRenderTargetView(backBuffer, nullptr, &m_pRenderTargetView);
+    if (m_pRenderTargetView)
+        m_pRenderTargetView->Release();
+    m_pRenderTargetView = nullptr;
+    if (m_pDepthStencilView)
+        m_pDepthStencilView->Release();
+    m_pDepthStencilView = nullptr;
+}
+
+HRESULT CKinetropeView::CreateTargets(ID3D11Texture2D* backBuffer, int width, int height)
+{
+    HRESULT hr = m_pDevice->CreateRenderTargetView(backBuffer, nullptr, &m_pRenderTargetView);
     backBuffer->Release();
+    if (FAILED(hr))
+        return hr;
 
     const D3D11_TEXTURE2D_DESC depthDesc{
         .Width = static_cast<UINT>(width),
@@ -84,15 +105,21 @@ void CKinetropeView::CreateTargets(ID3D11Texture2D* backBuffer, int width, int h
         .MiscFlags = 0,
     };
     ID3D11Texture2D* depthStencil = nullptr;
-    m_pDevice->CreateTexture2D(&depthDesc, nullptr, &depthStencil);
+    hr = m_pDevice->CreateTexture2D(&depthDesc, nullptr, &depthStencil);
+    if (FAILED(hr)) {
+        ReleaseTargets();
+        return hr;
+    }
 
     D3D11_DEPTH_STENCIL_VIEW_DESC dsvDesc{};
     dsvDesc.Format = depthDesc.Format;
     dsvDesc.ViewDimension = D3D11_DSV_DIMENSION_TEXTURE2DMS;
     dsvDesc.Flags = 0;
-    if (depthStencil) {
-        m_pDevice->CreateDepthStencilView(depthStencil, &dsvDesc, &m_pDepthStencilView);
-        depthStencil->Release();
+    hr = m_pDevice->CreateDepthStencilView(depthStencil, &dsvDesc, &m_pDepthStencilView);
+    depthStencil->Release();
+    if (FAILED(hr)) {
+        ReleaseTargets();
+        return hr;
     }
 
     m_pContext->OMSetRenderTargets(1, &m_pRenderTargetView, m_pDepthStencilView);
@@ -106,4 +133,5 @@ void CKinetropeView::CreateTargets(ID3D11Texture2D* backBuffer, int width, int h
         .MaxDepth = 1.0f,
     };
     m_pContext->RSSetViewports(1, &m_viewport);
+    return S_OK;
 }

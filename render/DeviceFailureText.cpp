@@ -38,3 +38,11 @@ std::string DeviceFailureText(HRESULT result)
                          "If that does not help, please report error " + code + ".";
     }
 }
+
+std::string TargetsFailureText(HRESULT result, int width, int height)
+{
+    char detail[64];
+    std::snprintf(detail, sizeof detail, "%d x %d (0x%08X)", width, height, static_cast<unsigned>(result));
+    return std::string("Kinetrope cannot draw at this size: the drawing buffers could not be made at ") + detail +
+           ". Resize the window to try again.";
+}

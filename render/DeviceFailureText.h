@@ -11,3 +11,7 @@
 // fetch. Every code gets a cause and a remedy; codes the device layer does
 // not name get a general one.
 std::string DeviceFailureText(HRESULT result);
+
+// The text for a failure to make the swap chain's buffers or their views at
+// a size: the size, the code, and that the next resize tries again.
+std::string TargetsFailureText(HRESULT result, int width, int height);

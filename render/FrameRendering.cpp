@@ -13,11 +13,11 @@ void CKinetropeView::OnDraw(CDC* pDC)
 {
     if (!m_pDocument)
         return;
-    if (!m_rendererError.empty()) {
+    if (!RendererError().empty()) {
         DrawRendererError(pDC);
         return;
     }
-    if (!m_pContext || !m_bRendererReady)
+    if (!m_pContext || !m_bRendererReady || !m_pRenderTargetView || !m_pDepthStencilView)
         return;
 
     RECT client{};

@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
 # Builds Kinetrope and runs every test. Installs what is missing first.
+# With --sanitize, the build and the tests run under AddressSanitizer,
+# LeakSanitizer and UndefinedBehaviorSanitizer (build/asan). Further
+# arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -7,6 +10,10 @@ cd "$(dirname "$0")/.."
 
 preset=dev
 if [ "${CI:-}" = "true" ]; then preset=ci; fi
+if [ "${1:-}" = "--sanitize" ]; then
+    preset=asan
+    shift
+fi
 
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"

@@ -61,8 +61,7 @@ void CKinetropeView::ReleaseRenderer()
     SafeRelease(m_pPixelShader);
     SafeRelease(m_pGeometryShader);
     SafeRelease(m_pVertexShader);
-    SafeRelease(m_pDepthStencilView);
-    SafeRelease(m_pRenderTargetView);
+    ReleaseTargets();
     SafeRelease(m_pSwapChain);
     SafeRelease(m_pContext);
     SafeRelease(m_pDevice);
@@ -78,8 +77,9 @@ void CKinetropeView::OnSize(UINT nType, int cx, int cy)
 {
     CView::OnSize(nType, cx, cy);
 
-    // A renderer that could not be made is not retried or resized: the view
-    // shows why instead.
+    // A device or shader that could not be made is not retried: the view
+    // shows why instead. Targets that failed at one size are tried again at
+    // the next.
     if (cx > 0 && cy > 0 && m_rendererError.empty()) {
         if (m_bRendererReady) {
             ResizeTargets(cx, cy);
@@ -139,5 +139,5 @@ void CKinetropeView::DrawRendererError(CDC* pDC)
     pDC->SetBkMode(TRANSPARENT);
     CRect text = client;
     text.DeflateRect(16, 16);
-    pDC->DrawText(CString(m_rendererError.c_str()), &text, DT_LEFT | DT_TOP | DT_WORDBREAK | DT_NOPREFIX);
+    pDC->DrawText(CString(RendererError().c_str()), &text, DT_LEFT | DT_TOP | DT_WORDBREAK | DT_NOPREFIX);
 }

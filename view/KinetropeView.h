@@ -28,7 +28,9 @@ public:
     HRESULT CreateDeviceAndTargets(int width, int height);
 
     // Rebuilds the targets and the viewport at a new client size and makes
-    // this the view the real-time loop animates.
+    // this the view the real-time loop animates. On a failure it returns the
+    // failing result, keeps no targets, is no longer animated and shows why
+    // until a later resize succeeds.
     HRESULT ResizeTargets(int width, int height);
 
     // Compiles the three shaders, creates the input layout, the figure's
@@ -37,8 +39,9 @@ public:
     HRESULT CreateShadersAndBuffers();
 
     // Why the view shows no figure: the device or a shader could not be
-    // made. Empty while the renderer works.
-    const std::string& RendererError() const { return m_rendererError; }
+    // made, or the targets at the current size. Empty while the renderer
+    // works.
+    const std::string& RendererError() const { return m_rendererError.empty() ? m_targetsError : m_rendererError; }
 
     AnimationClock m_clock;
     ID3D11Device* m_pDevice = nullptr;
@@ -75,8 +78,10 @@ protected:
 private:
     // Steps shared by creation and resize: a render-target view of the back
     // buffer (whose reference is released), a depth-stencil buffer and its
-    // view, both bound, and the viewport.
-    void CreateTargets(ID3D11Texture2D* backBuffer, int width, int height);
+    // view, both bound, and the viewport. On a failure it returns the failing
+    // result and keeps neither view.
+    HRESULT CreateTargets(ID3D11Texture2D* backBuffer, int width, int height);
+    void ReleaseTargets();
 
     // Compiles one shader file; on failure keeps the compiler's message.
     ID3D10Blob* CompileShader(const wchar_t* file, const char* entryPoint, const char* profile, HRESULT& result);
@@ -86,5 +91,6 @@ private:
 
     void ReleaseRenderer();
 
-    std::string m_rendererError;
+    std::string m_rendererError;  // the device or a shader: not retried
+    std::string m_targetsError;   // the targets: retried at the next size
 };

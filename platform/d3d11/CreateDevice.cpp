@@ -5,9 +5,6 @@
 #include "platform/d3d11/SwapChain.h"
 #include "platform/d3d11/d3d11.h"
 
-#include <QApplication>
-#include <QWidget>
-
 #include <cstdlib>
 #include <cstring>
 
@@ -22,19 +19,6 @@ bool ValidationWanted(UINT flags)
         return true;
     const char* environment = std::getenv("KINETROPE_VALIDATION");
     return environment && std::strcmp(environment, "1") == 0;
-}
-
-// The live layer window hWnd names, or null. The handle is only compared
-// with the application's widgets, never followed, until it is known.
-win32::LayerWindow* LiveWindow(HWND hWnd)
-{
-    if (!hWnd || !qApp)
-        return nullptr;
-    auto* widget = static_cast<QWidget*>(win32::LayerWindow::FromHandle(hWnd));
-    for (QWidget* candidate : QApplication::allWidgets())
-        if (candidate == widget)
-            return dynamic_cast<win32::LayerWindow*>(candidate);
-    return nullptr;
 }
 
 } // namespace
@@ -75,7 +59,7 @@ HRESULT D3D11CreateDeviceAndSwapChain(IDXGIAdapter* pAdapter, D3D_DRIVER_TYPE Dr
     if (ppSwapChain) {
         if (!pSwapChainDesc)
             return E_INVALIDARG;
-        window = LiveWindow(pSwapChainDesc->OutputWindow);
+        window = win32::LayerWindow::FromHandle(pSwapChainDesc->OutputWindow);
         if (!window)
             return DXGI_ERROR_INVALID_CALL;
     }

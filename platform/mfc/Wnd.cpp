@@ -7,6 +7,7 @@
 #include "platform/win32/MessageQueue.h"
 
 #include <algorithm>
+#include <cstdint>
 
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 
@@ -20,6 +21,14 @@ win32::LayerWindow* Layer(HWND hWnd)
     return win32::LayerWindow::FromHandle(hWnd);
 }
 
+// The extent from low to high as Windows computes it, modulo 2^32: the
+// default rectangle (CW_USEDEFAULT to 0) has the extent CW_USEDEFAULT, which
+// asks for the default size, and no rectangle overflows.
+int Extent(LONG low, LONG high)
+{
+    return static_cast<int>(static_cast<std::uint32_t>(high) - static_cast<std::uint32_t>(low));
+}
+
 } // namespace
 
 CWnd::~CWnd()
@@ -30,12 +39,9 @@ CWnd::~CWnd()
         std::erase(m_pParentWnd->m_children, this);
     for (CWnd* child : m_children)
         child->m_pParentWnd = nullptr;
-    if (auto* layer = Layer(m_hWnd)) {
-        // Destroyed without DestroyWindow: the window goes silently.
-        layer->SetProcedure(nullptr);
-        layer->hide();
-        layer->deleteLater();
-    }
+    // Destroyed without DestroyWindow: the window goes silently.
+    if (auto* layer = Layer(m_hWnd))
+        layer->Destroy();
 }
 
 CWnd* CWnd::FromHandle(HWND hWnd)
@@ -60,8 +66,8 @@ BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, 
     cs.hwndParent = pParentWnd ? pParentWnd->m_hWnd : nullptr;
     cs.x = rect.left;
     cs.y = rect.top;
-    cs.cx = rect.right - rect.left;
-    cs.cy = rect.bottom - rect.top;
+    cs.cx = Extent(rect.left, rect.right);
+    cs.cy = Extent(rect.top, rect.bottom);
     cs.style = static_cast<LONG>(dwStyle);
     cs.lpszName = lpszWindowName;
     cs.lpszClass = lpszClassName;
@@ -104,13 +110,8 @@ BOOL CWnd::DestroyWindow()
     for (CWnd* child : children)
         child->DestroyWindow();
 
-    auto* layer = Layer(m_hWnd);
-    layer->SetProcedure(nullptr);
-    layer->hide();
-    // The window is gone for the queue now, though its widget may be inside
-    // one of its own event handlers (a close) and goes a little later.
-    win32::ForgetWindowMessages(m_hWnd);
-    layer->deleteLater();
+    if (auto* layer = Layer(m_hWnd))
+        layer->Destroy();
     m_hWnd = nullptr;
     if (m_pParentWnd) {
         std::erase(m_pParentWnd->m_children, this);

@@ -1,5 +1,7 @@
 #include "platform/win32/LayerWindow.h"
 
+#include "platform/win32/ProcessHeap.h"
+
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
@@ -12,7 +14,7 @@
 
 namespace win32 {
 
-LayerWindow::LayerWindow(QWidget* parent) : QWidget(parent)
+LayerWindow::LayerWindow(QWidget* parent) : QWidget(parent), m_handle(AddWindowHandle(this))
 {
     // The window system never erases the client area: frames cover it.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -21,7 +23,17 @@ LayerWindow::LayerWindow(QWidget* parent) : QWidget(parent)
 
 LayerWindow::~LayerWindow()
 {
-    ForgetWindowMessages(Handle());
+    RemoveWindowHandle(m_handle);
+    ForgetWindowMessages(m_handle);
+}
+
+void LayerWindow::Destroy()
+{
+    RemoveWindowHandle(m_handle);
+    ForgetWindowMessages(m_handle);
+    m_procedure = nullptr;
+    hide();
+    deleteLater();
 }
 
 LRESULT LayerWindow::Send(UINT message, WPARAM wParam, LPARAM lParam)
@@ -195,6 +207,7 @@ void LayerWindow::SendSize()
     const QSize size = ClientSize();
     const UINT type = isWindow() && isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
     Send(WM_SIZE, type, MAKELPARAM(static_cast<WORD>(size.width()), static_cast<WORD>(size.height())));
+    CompactHeapWhenSizesSettle();
 }
 
 namespace {

@@ -12,6 +12,7 @@
 // Platform-internal: only code under platform/ includes this header.
 
 #include "platform/win32/Window.h"
+#include "platform/win32/WindowHandles.h"
 
 #include <QImage>
 #include <QRegion>
@@ -24,10 +25,20 @@ public:
     explicit LayerWindow(QWidget* parent = nullptr);
     ~LayerWindow() override;
 
-    HWND Handle() { return reinterpret_cast<HWND>(this); }
+    // The window's handle: a number of its own, never given to another
+    // window in the life of the process, so a stale copy can never name a
+    // newer window.
+    HWND Handle() const { return m_handle; }
 
-    // The layer window an HWND names, or null for null.
-    static LayerWindow* FromHandle(HWND hWnd) { return reinterpret_cast<LayerWindow*>(hWnd); }
+    // The live layer window an HWND names; null for null, for a handle that
+    // names no window and for one whose window was destroyed.
+    static LayerWindow* FromHandle(HWND hWnd) { return FindWindowHandle(hWnd); }
+
+    // Destroys the window as Win32 does: from now on its handle names no
+    // window, its queued messages are dropped and its procedure hears
+    // nothing more. The widget goes at the next pass of the event loop, as
+    // it may be inside one of its own event handlers.
+    void Destroy();
 
     // Messages go to procedure from now on; null drops them.
     void SetProcedure(WindowProcedure* procedure) { m_procedure = procedure; }
@@ -68,6 +79,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    HWND m_handle = nullptr;
     // Sends WM_ERASEBKGND and WM_PAINT; what the procedure presents meanwhile
     // collects in m_damage.
     void SendPaint();

@@ -98,6 +98,8 @@ LRESULT DispatchMessageW(const MSG* msg)
 
 BOOL PostMessageW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (hWnd && !win32::LayerWindow::FromHandle(hWnd))
+        return FALSE;
     MSG msg;
     msg.hwnd = hWnd;
     msg.message = message;

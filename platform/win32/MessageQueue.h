@@ -38,11 +38,13 @@ BOOL TranslateMessage(const MSG* msg);
 // window (WM_QUIT).
 LRESULT DispatchMessageW(const MSG* msg);
 
-// Queues a message for the window (null: for the thread).
+// Queues a message for the window (null: for the thread). FALSE, and nothing
+// queued, for a handle that names no live window.
 BOOL PostMessageW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Queues WM_QUIT with the exit code.
 void PostQuitMessage(int nExitCode);
 
-// Sends the message to the window's procedure at once.
+// Sends the message to the window's procedure at once; 0 for a handle that
+// names no live window.
 LRESULT SendMessageW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,7 +1,8 @@
 #pragma once
 // Windows, window messages and painting. An HWND names a layer window: a
 // native widget of the window system that turns its events into the window
-// messages below and hands them to its window procedure.
+// messages below and hands them to its window procedure. Every call below
+// answers FALSE for a handle that names no live window, as on Windows.
 
 #include "platform/win32/WinTypes.h"
 

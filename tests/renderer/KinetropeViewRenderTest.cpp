@@ -250,6 +250,228 @@ TEST_F(ViewRenderer, EmptyClientAreaDrawsNoFrame)
     EXPECT_EQ(Frame().size(), QSize(800, 600));
 }
 
+// The calls of a resize that can fail.
+enum class ResizeCall { ResizeBuffers, GetBuffer, CreateRenderTargetView, CreateTexture2D, CreateDepthStencilView };
+
+// Test double: the view's real swap chain, whose ResizeBuffers or GetBuffer
+// fails with a chosen result while m_failing is set. It takes over the
+// view's reference to the real one.
+class FailingSwapChainDouble final : public IDXGISwapChain {
+public:
+    FailingSwapChainDouble(IDXGISwapChain* real, ResizeCall call, HRESULT result)
+        : m_real(real), m_call(call), m_result(result)
+    {
+    }
+    HRESULT QueryInterface(REFIID riid, void** ppvObject) override { return m_real->QueryInterface(riid, ppvObject); }
+    ULONG AddRef() override { return ++m_references; }
+    ULONG Release() override
+    {
+        const ULONG left = --m_references;
+        if (left == 0) {
+            m_real->Release();
+            delete this;
+        }
+        return left;
+    }
+    HRESULT Present(UINT SyncInterval, UINT Flags) override { return m_real->Present(SyncInterval, Flags); }
+    HRESULT GetBuffer(UINT Buffer, REFIID riid, void** ppSurface) override
+    {
+        if (Fails(ResizeCall::GetBuffer)) {
+            *ppSurface = nullptr;
+            return m_result;
+        }
+        return m_real->GetBuffer(Buffer, riid, ppSurface);
+    }
+    HRESULT ResizeBuffers(UINT BufferCount, UINT Width, UINT Height, DXGI_FORMAT NewFormat, UINT Flags) override
+    {
+        if (Fails(ResizeCall::ResizeBuffers))
+            return m_result;
+        return m_real->ResizeBuffers(BufferCount, Width, Height, NewFormat, Flags);
+    }
+
+    bool m_failing = true;
+
+private:
+    ~FailingSwapChainDouble() override = default;
+    bool Fails(ResizeCall call) const { return m_failing && m_call == call; }
+
+    IDXGISwapChain* m_real;
+    ResizeCall m_call;
+    HRESULT m_result;
+    ULONG m_references = 1;
+};
+
+// Test double: the view's real device, whose target-creating calls fail
+// with a chosen result while m_failing is set. It takes over the view's
+// reference to the real one.
+class FailingDeviceDouble final : public ID3D11Device {
+public:
+    FailingDeviceDouble(ID3D11Device* real, ResizeCall call, HRESULT result)
+        : m_real(real), m_call(call), m_result(result)
+    {
+    }
+    HRESULT QueryInterface(REFIID riid, void** ppvObject) override { return m_real->QueryInterface(riid, ppvObject); }
+    ULONG AddRef() override { return ++m_references; }
+    ULONG Release() override
+    {
+        const ULONG left = --m_references;
+        if (left == 0) {
+            m_real->Release();
+            delete this;
+        }
+        return left;
+    }
+    HRESULT CreateBuffer(const D3D11_BUFFER_DESC* pDesc, const D3D11_SUBRESOURCE_DATA* pInitialData,
+                         ID3D11Buffer** ppBuffer) override
+    {
+        return m_real->CreateBuffer(pDesc, pInitialData, ppBuffer);
+    }
+    HRESULT CreateTexture2D(const D3D11_TEXTURE2D_DESC* pDesc, const D3D11_SUBRESOURCE_DATA* pInitialData,
+                            ID3D11Texture2D** ppTexture2D) override
+    {
+        if (Fails(ResizeCall::CreateTexture2D)) {
+            *ppTexture2D = nullptr;
+            return m_result;
+        }
+        return m_real->CreateTexture2D(pDesc, pInitialData, ppTexture2D);
+    }
+    HRESULT CreateRenderTargetView(ID3D11Resource* pResource, const D3D11_RENDER_TARGET_VIEW_DESC* pDesc,
+                                   ID3D11RenderTargetView** ppRTView) override
+    {
+        if (Fails(ResizeCall::CreateRenderTargetView)) {
+            *ppRTView = nullptr;
+            return m_result;
+        }
+        return m_real->CreateRenderTargetView(pResource, pDesc, ppRTView);
+    }
+    HRESULT CreateDepthStencilView(ID3D11Resource* pResource, const D3D11_DEPTH_STENCIL_VIEW_DESC* pDesc,
+                                   ID3D11DepthStencilView** ppDepthStencilView) override
+    {
+        if (Fails(ResizeCall::CreateDepthStencilView)) {
+            *ppDepthStencilView = nullptr;
+            return m_result;
+        }
+        return m_real->CreateDepthStencilView(pResource, pDesc, ppDepthStencilView);
+    }
+    HRESULT CreateVertexShader(const void* pShaderBytecode, SIZE_T BytecodeLength, ID3D11ClassLinkage* pClassLinkage,
+                               ID3D11VertexShader** ppVertexShader) override
+    {
+        return m_real->CreateVertexShader(pShaderBytecode, BytecodeLength, pClassLinkage, ppVertexShader);
+    }
+    HRESULT CreateGeometryShader(const void* pShaderBytecode, SIZE_T BytecodeLength, ID3D11ClassLinkage* pClassLinkage,
+                                 ID3D11GeometryShader** ppGeometryShader) override
+    {
+        return m_real->CreateGeometryShader(pShaderBytecode, BytecodeLength, pClassLinkage, ppGeometryShader);
+    }
+    HRESULT CreatePixelShader(const void* pShaderBytecode, SIZE_T BytecodeLength, ID3D11ClassLinkage* pClassLinkage,
+                              ID3D11PixelShader** ppPixelShader) override
+    {
+        return m_real->CreatePixelShader(pShaderBytecode, BytecodeLength, pClassLinkage, ppPixelShader);
+    }
+    HRESULT CreateInputLayout(const D3D11_INPUT_ELEMENT_DESC* pInputElementDescs, UINT NumElements,
+                              const void* pShaderBytecodeWithInputSignature, SIZE_T BytecodeLength,
+                              ID3D11InputLayout** ppInputLayout) override
+    {
+        return m_real->CreateInputLayout(pInputElementDescs, NumElements, pShaderBytecodeWithInputSignature,
+                                         BytecodeLength, ppInputLayout);
+    }
+
+    bool m_failing = true;
+
+private:
+    ~FailingDeviceDouble() override = default;
+    bool Fails(ResizeCall call) const { return m_failing && m_call == call; }
+
+    ID3D11Device* m_real;
+    ResizeCall m_call;
+    HRESULT m_result;
+    ULONG m_references = 1;
+};
+
+// Yellow figure pixels and white text pixels in what the window shows.
+struct Shown {
+    int yellow = 0;
+    int white = 0;
+};
+
+Shown WhatTheWindowShows(QWidget* window)
+{
+    const QImage shown = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    Shown counts;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb p = shown.pixel(x, y);
+            counts.yellow += IsYellow(p);
+            counts.white += qRed(p) >= 240 && qGreen(p) >= 240 && qBlue(p) >= 240;
+        }
+    return counts;
+}
+
+TEST_F(ViewRenderer, FailedResizeStopsDrawingShowsWhyAndRecoversAtTheNextSize)
+{
+    struct Case {
+        const char* name;
+        ResizeCall call;
+        HRESULT result;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"ResizeBuffers", ResizeCall::ResizeBuffers, E_OUTOFMEMORY, "0x8007000E"},
+        {"GetBuffer", ResizeCall::GetBuffer, DXGI_ERROR_DEVICE_REMOVED, "0x887A0005"},
+        {"CreateRenderTargetView", ResizeCall::CreateRenderTargetView, E_OUTOFMEMORY, "0x8007000E"},
+        {"CreateTexture2D", ResizeCall::CreateTexture2D, E_OUTOFMEMORY, "0x8007000E"},
+        {"CreateDepthStencilView", ResizeCall::CreateDepthStencilView, E_INVALIDARG, "0x80070057"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CreateView({800, 600});
+        ASSERT_TRUE(m_view->m_bRendererReady) << m_view->RendererError();
+        Resize({820, 620});
+        ASSERT_EQ(theApp.m_pRenderView, m_view);
+
+        FailingSwapChainDouble* swapChain = nullptr;
+        FailingDeviceDouble* device = nullptr;
+        if (c.call == ResizeCall::ResizeBuffers || c.call == ResizeCall::GetBuffer)
+            m_view->m_pSwapChain = swapChain = new FailingSwapChainDouble(m_view->m_pSwapChain, c.call, c.result);
+        else
+            m_view->m_pDevice = device = new FailingDeviceDouble(m_view->m_pDevice, c.call, c.result);
+        const auto setFailing = [&](bool failing) {
+            if (swapChain)
+                swapChain->m_failing = failing;
+            if (device)
+                device->m_failing = failing;
+        };
+
+        // The failed size: no targets, not animated, the reason in the window.
+        Resize({640, 480});
+        EXPECT_EQ(m_view->m_pRenderTargetView, nullptr);
+        EXPECT_EQ(m_view->m_pDepthStencilView, nullptr);
+        EXPECT_NE(theApp.m_pRenderView, m_view) << "a view without targets is not animated";
+        EXPECT_NE(m_view->RendererError().find(c.code), std::string::npos) << m_view->RendererError();
+        EXPECT_NE(m_view->RendererError().find("640 x 480"), std::string::npos) << m_view->RendererError();
+        ::RedrawWindow(m_view->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        Shown shown = WhatTheWindowShows(Window());
+        EXPECT_EQ(shown.yellow, 0) << "no figure is drawn";
+        EXPECT_GT(shown.white, 50) << "the reason is written in the window";
+
+        // Failing again from a view that has no targets to release.
+        Resize({700, 500});
+        EXPECT_EQ(m_view->m_pRenderTargetView, nullptr);
+        EXPECT_NE(m_view->RendererError().find("700 x 500"), std::string::npos) << m_view->RendererError();
+
+        // The next size that works brings the figure back.
+        setFailing(false);
+        const Size recovered{720, 540};
+        Resize(recovered);
+        EXPECT_EQ(m_view->RendererError(), "");
+        EXPECT_EQ(theApp.m_pRenderView, m_view);
+        const QImage frame = Frame();
+        ASSERT_EQ(frame.size(), QSize(recovered.width, recovered.height));
+        ExpectPoseDrawn(frame, m_view->m_figure.m_keys[0], recovered, 0.0f);
+        TearDown();
+    }
+}
+
 // Shader folders with one file broken, missing or not a regular file.
 class BrokenShaders : public ViewRenderer {
 protected:

@@ -21,6 +21,14 @@ void ProgramEnvironment::SetUp()
     ASSERT_TRUE(theApp.InitInstance());
 }
 
+void ProgramEnvironment::TearDown()
+{
+    if (!theApp.m_pMainWnd)
+        return;
+    theApp.m_pMainWnd->SendMessage(WM_CLOSE);
+    theApp.Run();
+}
+
 QString ProgramEnvironment::StartFolder()
 {
     return QStringLiteral(KINETROPE_SHADER_DIR);

@@ -17,6 +17,10 @@
 class ProgramEnvironment : public testing::Environment {
 public:
     void SetUp() override;
+    // Ends the program as its user does, whichever test ran last: the frame
+    // closes and the loop returns, so the view's device is released before
+    // the process exits.
+    void TearDown() override;
 
 protected:
     // The folder the program starts in; the shaders' folder unless overridden.

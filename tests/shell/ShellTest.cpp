@@ -48,6 +48,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <iterator>
 #include <vector>
 
 #include <sys/stat.h>
@@ -746,6 +747,66 @@ TEST_F(ShellTest, ApplicationObjectSettings)
     EXPECT_TRUE(theApp.IsResourceSmartUpdate());
     EXPECT_TRUE(theApp.GetTooltipManager()->GetParams(AFX_TOOLTIP_TYPE_TOOLBAR).m_bVislManagerTheme);
     EXPECT_EQ(theApp.GetTooltipManager()->GetToolTipClass(AFX_TOOLTIP_TYPE_DEFAULT), RUNTIME_CLASS(CMFCToolTipCtrl));
+}
+
+// The item of the menu bar, at any depth, that sends command id.
+QAction* MenuItem(const QList<QAction*>& actions, UINT id)
+{
+    for (QAction* action : actions) {
+        if (action->menu()) {
+            if (QAction* found = MenuItem(action->menu()->actions(), id))
+                return found;
+        } else if (!action->isSeparator() && action->data().toUInt() == id) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+// The window system may make the frame smaller than its minimum (an X server
+// without a window manager does), and the layout that the next look switch
+// asks for grows it back, deleting the toolbar's overflow menu in the middle
+// of the switch. Switching looks under such resizes must keep the program
+// whole; the sanitizer build turns any access to a deleted widget into a
+// failure, where a plain build crashes only now and then.
+TEST_F(ShellTest, LookSwitchesUnderWindowSystemResizesKeepTheProgramDrawing)
+{
+    // The ten looks of the View menu.
+    const UINT looks[] = {ID_LOOK_WINDOWS_2000,     ID_LOOK_OFFICE_XP,         ID_LOOK_WINDOWS_XP,
+                          ID_LOOK_OFFICE_2003,      ID_LOOK_VS_2005,           ID_LOOK_VS_2008,
+                          ID_LOOK_OFFICE_2007_BLUE, ID_LOOK_OFFICE_2007_BLACK, ID_LOOK_OFFICE_2007_SILVER,
+                          ID_LOOK_OFFICE_2007_AQUA};
+    const QSize sizes[] = {{2500, 1900}, {1, 1}, {640, 480}};
+    QWindow* window = FrameWidget()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QSize before = FrameWidget()->size();
+    const UINT lookBefore = theApp.m_applicationLook;
+    size_t next = 0;
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        for (const QSize size : sizes) {
+            window->resize(size);
+            QApplication::processEvents();
+            const UINT look = looks[next++ % std::size(looks)];
+            QAction* item = MenuItem(MenuBar()->actions(), look);
+            ASSERT_NE(item, nullptr) << "look " << look;
+            item->trigger();
+            QApplication::processEvents();
+            ASSERT_EQ(theApp.m_applicationLook, look) << "cycle " << cycle;
+        }
+    }
+
+    // The program is whole: the view draws at its size and the loop animates it.
+    ASSERT_NE(View(), nullptr);
+    EXPECT_EQ(View()->RendererError(), "");
+    EXPECT_TRUE(View()->m_bRendererReady);
+    EXPECT_EQ(theApp.m_pRenderView, View());
+    const QSize client = win32::LayerWindow::FromHandle(View()->m_hWnd)->ClientSize();
+    EXPECT_EQ(View()->m_viewport.Width, static_cast<float>(client.width()));
+    EXPECT_EQ(View()->m_viewport.Height, static_cast<float>(client.height()));
+
+    FrameWidget()->resize(before);
+    Frame()->ExecuteCommand(lookBefore);
+    QApplication::processEvents();
 }
 
 // Last: closing the frame ends the program.

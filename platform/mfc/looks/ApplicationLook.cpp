@@ -6,9 +6,12 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
+
+#include <vector>
 
 namespace kinetrope::looks {
 namespace {
@@ -37,11 +40,17 @@ bool ApplyApplicationLook(Look look)
     // have measured its children before they were re-polished (the status bar
     // does) and would keep the previous look's sizes until some later change.
     // A layout request to every widget, now that all carry the new look, makes
-    // the layout depend on the new look alone.
+    // the layout depend on the new look alone. Laying out one widget can
+    // delete others (a main window deletes its toolbar's overflow menu once
+    // the bar fits again), so each is held by a guarded pointer and skipped
+    // once it is gone.
     const QWidgetList widgets = QApplication::allWidgets();
-    for (QWidget* widget : widgets) {
+    std::vector<QPointer<QWidget>> guarded(widgets.cbegin(), widgets.cend());
+    for (const QPointer<QWidget>& widget : guarded) {
+        if (widget.isNull())
+            continue;
         QEvent request(QEvent::LayoutRequest);
-        QApplication::sendEvent(widget, &request);
+        QApplication::sendEvent(widget.data(), &request);
     }
     g_appliedLook = look;
     return true;

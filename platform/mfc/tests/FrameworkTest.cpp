@@ -268,6 +268,76 @@ TEST_F(RoutingTest, ClosingTheMainFramePostsQuitAsTheLastMessage)
     EXPECT_EQ(msg.wParam, 0u);
 }
 
+// Records the creation parameters a window is created with.
+class CParameterWnd : public CWnd {
+public:
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override
+    {
+        m_cs = cs;
+        return CWnd::PreCreateWindow(cs);
+    }
+    CREATESTRUCT m_cs{};
+};
+
+TEST(WindowCreationTest, RectangleBecomesPositionAndSizeAsOnWindows)
+{
+    struct Case {
+        const char* name;
+        RECT rect;
+        int x, y, cx, cy;
+    };
+    const Case cases[] = {
+        // The frame's default rectangle asks for the default place and size.
+        {"default", {CW_USEDEFAULT, CW_USEDEFAULT, 0, 0}, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT},
+        {"ordinary", {10, 20, 110, 70}, 10, 20, 100, 50},
+        {"empty", {0, 0, 0, 0}, 0, 0, 0, 0},
+        {"inverted", {50, 40, 30, 10}, 50, 40, -20, -30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CParameterWnd wnd;
+        ASSERT_TRUE(wnd.Create(nullptr, "Parameters", 0, c.rect, nullptr, 0));
+        EXPECT_EQ(wnd.m_cs.x, c.x);
+        EXPECT_EQ(wnd.m_cs.y, c.y);
+        EXPECT_EQ(wnd.m_cs.cx, c.cx);
+        EXPECT_EQ(wnd.m_cs.cy, c.cy);
+        wnd.DestroyWindow();
+    }
+    QApplication::processEvents();
+}
+
+TEST(WindowCreationTest, DestroyedWindowsHandleNamesNothing)
+{
+    CParameterWnd live;
+    CParameterWnd gone;
+    const CRect area(0, 0, 64, 48);
+    ASSERT_TRUE(live.Create(nullptr, "Live", 0, area, nullptr, 0));
+    ASSERT_TRUE(gone.Create(nullptr, "Gone", 0, area, nullptr, 0));
+    const HWND stale = gone.m_hWnd;
+    ASSERT_TRUE(gone.DestroyWindow());
+
+    struct Case {
+        const char* name;
+        HWND hWnd;
+        CWnd* window;
+    };
+    for (const Case& c : {Case{"live", live.m_hWnd, &live}, Case{"stale", stale, nullptr}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CWnd::FromHandle(c.hWnd), c.window);
+        {
+            CDC dc(c.hWnd);
+            dc.FillSolidRect(&area, RGB(1, 2, 3));
+        }
+        const win32::LayerWindow* window = win32::LayerWindow::FromHandle(c.hWnd);
+        ASSERT_EQ(window != nullptr, c.window != nullptr);
+        if (window) {
+            EXPECT_EQ(window->PresentedFrame().pixelColor(1, 1), QColor(1, 2, 3)) << "a DC draws on a live window";
+        }
+    }
+    live.DestroyWindow();
+    QApplication::processEvents();
+}
+
 TEST(MessageQueueTest, EmptyQueueReturnsAtOnceAndKeepsNoRecord)
 {
     MSG msg;

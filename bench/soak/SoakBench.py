@@ -1,0 +1,180 @@
+#!/usr/bin/env python3
+"""Soak benchmark: the program in a real window on the current X display,
+driven with real input (xdotool) for a long time: window resizes between
+extremes, the Animate and Path Walk toolbar buttons, and look switches
+through the View menu. It reports the program's resident memory after a
+warm-up and at the end, both taken in the same state (800 x 600, the
+Visual Studio 2008 look, Animate on, Path Walk off), and the growth between
+them; it exits 1 when the growth reaches the limit.
+
+Usage: SoakBench.py <kinetrope executable> <folder with the shaders>
+                    [--minutes 10] [--warm-up-rounds 2] [--limit-kib 1024]
+soak.sh beside it builds the release program and runs this on a virtual
+display.
+"""
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
+from Support import Failure, Shot, run, toolbar_buttons, wait_for_window  # noqa: E402
+
+# The View > Application Look mnemonics, one per look, in menu order; the
+# Office 2007 looks sit in a submenu of their own.
+LOOK_KEYS = [["2"], ["x"], ["w"], ["3"], ["5"], ["8"], ["7", "b"], ["7", "l"], ["7", "s"], ["7", "a"]]
+DEFAULT_LOOK = ["8"]
+# Resizes of one step: the largest and the smallest the window can take,
+# then an ordinary size.
+SIZES = [(2500, 1900), (1, 1), (640, 480)]
+TOGGLE_SIZE = (1024, 768)
+MEASURE_SIZE = (800, 600)
+SETTLE_SECONDS = 5.0
+
+
+def click(window, x, y):
+    run("xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1")
+
+
+def resident_kib(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    raise Failure("the program has no resident set: it has ended")
+
+
+class Program:
+    def __init__(self, exe, shaders, config):
+        env = dict(os.environ, XDG_CONFIG_HOME=config, QT_QPA_PLATFORM="xcb")
+        env.pop("KINETROPE_VALIDATION", None)
+        self.log = open(os.path.join(config, "output.txt"), "w+")
+        self.process = subprocess.Popen([exe], cwd=shaders, env=env, stdout=self.log, stderr=subprocess.STDOUT)
+        self.window = wait_for_window("Kinetrope", 30.0)
+        run("xdotool", "windowmove", "--sync", self.window, "0", "0")
+        self.animate = False
+        self.path_walk = False
+        time.sleep(2.0)
+
+    def alive(self):
+        if self.process.poll() is not None:
+            raise Failure(f"the program ended with code {self.process.returncode}")
+
+    def resize(self, size, pause):
+        run("xdotool", "windowsize", self.window, str(size[0]), str(size[1]))
+        time.sleep(pause)
+        self.alive()
+
+    def look(self, keys):
+        run("xdotool", "key", "--window", self.window, "alt+v")
+        time.sleep(0.4)
+        run("xdotool", "key", "a")
+        time.sleep(0.4)
+        for key in keys:
+            run("xdotool", "key", key)
+            time.sleep(0.4)
+        time.sleep(0.6)
+        self.alive()
+
+    def toggle(self, animate, path_walk):
+        """Clicks the Animate and Path Walk buttons whose state must change."""
+        if animate == self.animate and path_walk == self.path_walk:
+            return
+        buttons = toolbar_buttons(Shot(self.window))
+        if animate != self.animate:
+            click(self.window, *buttons[0])
+            self.animate = animate
+            time.sleep(0.3)
+        if path_walk != self.path_walk:
+            click(self.window, *buttons[1])
+            self.path_walk = path_walk
+            time.sleep(0.3)
+        self.alive()
+
+    def step(self, index):
+        """One step: a toggle, a look switch, then the resizes."""
+        self.resize(TOGGLE_SIZE, 1.0)
+        # Animate flips every step, Path Walk every other step.
+        self.toggle(index % 2 == 0, index % 4 in (0, 1))
+        self.look(LOOK_KEYS[index % len(LOOK_KEYS)])
+        for size in SIZES:
+            self.resize(size, 0.8)
+
+    def measure(self):
+        """The resident memory in the state every measurement shares."""
+        self.resize(TOGGLE_SIZE, 1.0)
+        self.toggle(True, False)
+        self.look(DEFAULT_LOOK)
+        self.resize(MEASURE_SIZE, SETTLE_SECONDS)
+        samples = []
+        for _ in range(5):
+            samples.append(resident_kib(self.process.pid))
+            time.sleep(1.0)
+        return sorted(samples)[len(samples) // 2]
+
+    def exit(self):
+        run("xdotool", "key", "--window", self.window, "alt+f")
+        time.sleep(0.5)
+        run("xdotool", "key", "x")
+        code = self.process.wait(timeout=30)
+        if code != 0:
+            raise Failure(f"the program exited with code {code}")
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("exe")
+    parser.add_argument("shaders")
+    parser.add_argument("--minutes", type=float, default=10.0)
+    parser.add_argument("--warm-up-rounds", type=int, default=2,
+                        help="rounds of every look before the first measurement")
+    parser.add_argument("--limit-kib", type=int, default=1024)
+    args = parser.parse_args()
+
+    config = tempfile.mkdtemp(prefix="kinetrope-soak-")
+    program = Program(os.path.abspath(args.exe), os.path.abspath(args.shaders), config)
+    try:
+        warm_up_steps = args.warm_up_rounds * len(LOOK_KEYS)
+        began = time.monotonic()
+        for index in range(warm_up_steps):
+            program.step(index)
+        start = program.measure()
+        print(f"warm-up: {warm_up_steps} steps in {time.monotonic() - began:.0f} s", flush=True)
+        print(f"resident memory after the warm-up: {start} KiB", flush=True)
+
+        began = time.monotonic()
+        deadline = began + args.minutes * 60.0
+        steps = 0
+        while time.monotonic() < deadline:
+            program.step(warm_up_steps + steps)
+            steps += 1
+            if steps % 10 == 0:
+                print(f"  {steps} steps, {(time.monotonic() - began) / 60:.1f} min, "
+                      f"{resident_kib(program.process.pid)} KiB now", flush=True)
+        soak_seconds = time.monotonic() - began
+        end = program.measure()
+        growth = end - start
+        print(f"soak: {steps} steps in {soak_seconds / 60:.1f} min: {steps * (len(SIZES) + 1)} resizes, "
+              f"{steps} look switches, {steps} Animate and {steps // 2} Path Walk toggles")
+        print(f"resident memory at the end: {end} KiB")
+        print(f"growth: {growth} KiB (limit {args.limit_kib} KiB)")
+        program.exit()
+    finally:
+        program.kill()
+    if growth >= args.limit_kib:
+        raise Failure(f"the resident memory grew by {growth} KiB")
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except Failure as failure:
+        print(f"FAILED: {failure}", file=sys.stderr)
+        sys.exit(1)
