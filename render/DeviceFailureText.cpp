@@ -46,3 +46,24 @@ std::string TargetsFailureText(HRESULT result, int width, int height)
     return std::string("Kinetrope cannot draw at this size: the drawing buffers could not be made at ") + detail +
            ". Resize the window to try again.";
 }
+
+std::string DrawingFailureText(HRESULT result)
+{
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(result));
+    const std::string heading = "Kinetrope stopped drawing: ";
+    switch (result) {
+    case DXGI_ERROR_DEVICE_REMOVED:
+        return heading + "the Vulkan driver stopped working.\n"
+                         "Start Kinetrope again; if this happens again, reinstall Mesa's Vulkan drivers:\n"
+                         "    sudo apt install --reinstall mesa-vulkan-drivers\n"
+                         "(Error " + code + ": device removed.)";
+    case E_OUTOFMEMORY:
+        return heading + "there is not enough memory to draw.\n"
+                         "Close other programs, then start Kinetrope again.\n"
+                         "(Error " + code + ": out of memory.)";
+    default:
+        return heading + "the graphics device could not show a frame.\n"
+                         "Start Kinetrope again; if that does not help, please report error " + code + ".";
+    }
+}

@@ -15,3 +15,7 @@ std::string DeviceFailureText(HRESULT result);
 // The text for a failure to make the swap chain's buffers or their views at
 // a size: the size, the code, and that the next resize tries again.
 std::string TargetsFailureText(HRESULT result, int width, int height);
+
+// The text for a frame the device could not show (Present failed): the
+// device was lost or ran out of memory while drawing.
+std::string DrawingFailureText(HRESULT result);

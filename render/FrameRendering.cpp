@@ -1,4 +1,6 @@
 // One frame: clear, camera and projection, the figure, present.
+#include "app/KinetropeApp.h"
+#include "render/DeviceFailureText.h"
 #include "render/Matrix.h"
 #include "view/KinetropeView.h"
 
@@ -60,5 +62,14 @@ void CKinetropeView::OnDraw(CDC* pDC)
     const float t = m_bAnimate ? static_cast<float>(m_clock.m_phase) : kStillPoseTime;
     m_figure.UpdateAndDrawFigure(m_pContext, m_pWorldBuffer, t);
 
-    m_pSwapChain->Present(0, 0);
+    const HRESULT presented = m_pSwapChain->Present(0, 0);
+    if (FAILED(presented)) {
+        // The device is lost or out of memory: the figure stops for good,
+        // and the window says why instead of showing a frame that failed.
+        m_rendererError = DrawingFailureText(presented);
+        m_bRendererReady = false;
+        if (theApp.m_pRenderView == this)
+            theApp.m_pRenderView = nullptr;
+        DrawRendererError(pDC);
+    }
 }

@@ -250,15 +250,15 @@ TEST_F(ViewRenderer, EmptyClientAreaDrawsNoFrame)
     EXPECT_EQ(Frame().size(), QSize(800, 600));
 }
 
-// The calls of a resize that can fail.
-enum class ResizeCall { ResizeBuffers, GetBuffer, CreateRenderTargetView, CreateTexture2D, CreateDepthStencilView };
+// The calls of a resize, and Present, that can fail.
+enum class FailingCall { ResizeBuffers, GetBuffer, CreateRenderTargetView, CreateTexture2D, CreateDepthStencilView, Present };
 
-// Test double: the view's real swap chain, whose ResizeBuffers or GetBuffer
-// fails with a chosen result while m_failing is set. It takes over the
+// Test double: the view's real swap chain, whose ResizeBuffers, GetBuffer or
+// Present fails with a chosen result while m_failing is set. It takes over the
 // view's reference to the real one.
 class FailingSwapChainDouble final : public IDXGISwapChain {
 public:
-    FailingSwapChainDouble(IDXGISwapChain* real, ResizeCall call, HRESULT result)
+    FailingSwapChainDouble(IDXGISwapChain* real, FailingCall call, HRESULT result)
         : m_real(real), m_call(call), m_result(result)
     {
     }
@@ -273,10 +273,15 @@ public:
         }
         return left;
     }
-    HRESULT Present(UINT SyncInterval, UINT Flags) override { return m_real->Present(SyncInterval, Flags); }
+    HRESULT Present(UINT SyncInterval, UINT Flags) override
+    {
+        if (Fails(FailingCall::Present))
+            return m_result;
+        return m_real->Present(SyncInterval, Flags);
+    }
     HRESULT GetBuffer(UINT Buffer, REFIID riid, void** ppSurface) override
     {
-        if (Fails(ResizeCall::GetBuffer)) {
+        if (Fails(FailingCall::GetBuffer)) {
             *ppSurface = nullptr;
             return m_result;
         }
@@ -284,7 +289,7 @@ public:
     }
     HRESULT ResizeBuffers(UINT BufferCount, UINT Width, UINT Height, DXGI_FORMAT NewFormat, UINT Flags) override
     {
-        if (Fails(ResizeCall::ResizeBuffers))
+        if (Fails(FailingCall::ResizeBuffers))
             return m_result;
         return m_real->ResizeBuffers(BufferCount, Width, Height, NewFormat, Flags);
     }
@@ -293,10 +298,10 @@ public:
 
 private:
     ~FailingSwapChainDouble() override = default;
-    bool Fails(ResizeCall call) const { return m_failing && m_call == call; }
+    bool Fails(FailingCall call) const { return m_failing && m_call == call; }
 
     IDXGISwapChain* m_real;
-    ResizeCall m_call;
+    FailingCall m_call;
     HRESULT m_result;
     ULONG m_references = 1;
 };
@@ -306,7 +311,7 @@ private:
 // reference to the real one.
 class FailingDeviceDouble final : public ID3D11Device {
 public:
-    FailingDeviceDouble(ID3D11Device* real, ResizeCall call, HRESULT result)
+    FailingDeviceDouble(ID3D11Device* real, FailingCall call, HRESULT result)
         : m_real(real), m_call(call), m_result(result)
     {
     }
@@ -329,7 +334,7 @@ public:
     HRESULT CreateTexture2D(const D3D11_TEXTURE2D_DESC* pDesc, const D3D11_SUBRESOURCE_DATA* pInitialData,
                             ID3D11Texture2D** ppTexture2D) override
     {
-        if (Fails(ResizeCall::CreateTexture2D)) {
+        if (Fails(FailingCall::CreateTexture2D)) {
             *ppTexture2D = nullptr;
             return m_result;
         }
@@ -338,7 +343,7 @@ public:
     HRESULT CreateRenderTargetView(ID3D11Resource* pResource, const D3D11_RENDER_TARGET_VIEW_DESC* pDesc,
                                    ID3D11RenderTargetView** ppRTView) override
     {
-        if (Fails(ResizeCall::CreateRenderTargetView)) {
+        if (Fails(FailingCall::CreateRenderTargetView)) {
             *ppRTView = nullptr;
             return m_result;
         }
@@ -347,7 +352,7 @@ public:
     HRESULT CreateDepthStencilView(ID3D11Resource* pResource, const D3D11_DEPTH_STENCIL_VIEW_DESC* pDesc,
                                    ID3D11DepthStencilView** ppDepthStencilView) override
     {
-        if (Fails(ResizeCall::CreateDepthStencilView)) {
+        if (Fails(FailingCall::CreateDepthStencilView)) {
             *ppDepthStencilView = nullptr;
             return m_result;
         }
@@ -380,10 +385,10 @@ public:
 
 private:
     ~FailingDeviceDouble() override = default;
-    bool Fails(ResizeCall call) const { return m_failing && m_call == call; }
+    bool Fails(FailingCall call) const { return m_failing && m_call == call; }
 
     ID3D11Device* m_real;
-    ResizeCall m_call;
+    FailingCall m_call;
     HRESULT m_result;
     ULONG m_references = 1;
 };
@@ -411,16 +416,16 @@ TEST_F(ViewRenderer, FailedResizeStopsDrawingShowsWhyAndRecoversAtTheNextSize)
 {
     struct Case {
         const char* name;
-        ResizeCall call;
+        FailingCall call;
         HRESULT result;
         const char* code;
     };
     const Case cases[] = {
-        {"ResizeBuffers", ResizeCall::ResizeBuffers, E_OUTOFMEMORY, "0x8007000E"},
-        {"GetBuffer", ResizeCall::GetBuffer, DXGI_ERROR_DEVICE_REMOVED, "0x887A0005"},
-        {"CreateRenderTargetView", ResizeCall::CreateRenderTargetView, E_OUTOFMEMORY, "0x8007000E"},
-        {"CreateTexture2D", ResizeCall::CreateTexture2D, E_OUTOFMEMORY, "0x8007000E"},
-        {"CreateDepthStencilView", ResizeCall::CreateDepthStencilView, E_INVALIDARG, "0x80070057"},
+        {"ResizeBuffers", FailingCall::ResizeBuffers, E_OUTOFMEMORY, "0x8007000E"},
+        {"GetBuffer", FailingCall::GetBuffer, DXGI_ERROR_DEVICE_REMOVED, "0x887A0005"},
+        {"CreateRenderTargetView", FailingCall::CreateRenderTargetView, E_OUTOFMEMORY, "0x8007000E"},
+        {"CreateTexture2D", FailingCall::CreateTexture2D, E_OUTOFMEMORY, "0x8007000E"},
+        {"CreateDepthStencilView", FailingCall::CreateDepthStencilView, E_INVALIDARG, "0x80070057"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -431,7 +436,7 @@ TEST_F(ViewRenderer, FailedResizeStopsDrawingShowsWhyAndRecoversAtTheNextSize)
 
         FailingSwapChainDouble* swapChain = nullptr;
         FailingDeviceDouble* device = nullptr;
-        if (c.call == ResizeCall::ResizeBuffers || c.call == ResizeCall::GetBuffer)
+        if (c.call == FailingCall::ResizeBuffers || c.call == FailingCall::GetBuffer)
             m_view->m_pSwapChain = swapChain = new FailingSwapChainDouble(m_view->m_pSwapChain, c.call, c.result);
         else
             m_view->m_pDevice = device = new FailingDeviceDouble(m_view->m_pDevice, c.call, c.result);
@@ -468,6 +473,37 @@ TEST_F(ViewRenderer, FailedResizeStopsDrawingShowsWhyAndRecoversAtTheNextSize)
         const QImage frame = Frame();
         ASSERT_EQ(frame.size(), QSize(recovered.width, recovered.height));
         ExpectPoseDrawn(frame, m_view->m_figure.m_keys[0], recovered, 0.0f);
+        TearDown();
+    }
+}
+
+TEST_F(ViewRenderer, FailedPresentStopsTheFigureAndShowsWhy)
+{
+    struct Case {
+        const char* name;
+        HRESULT result;
+        const char* code;
+    };
+    for (const Case& c : {Case{"device removed", DXGI_ERROR_DEVICE_REMOVED, "0x887A0005"},
+                          Case{"out of memory", E_OUTOFMEMORY, "0x8007000E"}}) {
+        SCOPED_TRACE(c.name);
+        CreateView({800, 600});
+        ASSERT_TRUE(m_view->m_bRendererReady) << m_view->RendererError();
+        Resize({820, 620});
+        ASSERT_EQ(theApp.m_pRenderView, m_view);
+        m_view->m_pSwapChain = new FailingSwapChainDouble(m_view->m_pSwapChain, FailingCall::Present, c.result);
+
+        ::RedrawWindow(m_view->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        EXPECT_NE(theApp.m_pRenderView, m_view) << "a view whose frames fail is not animated";
+        EXPECT_NE(m_view->RendererError().find(c.code), std::string::npos) << m_view->RendererError();
+        Shown shown = WhatTheWindowShows(Window());
+        EXPECT_EQ(shown.yellow, 0) << "no figure is shown";
+        EXPECT_GT(shown.white, 50) << "the reason is written in the window";
+
+        // A new size does not bring back a device that failed.
+        Resize({640, 480});
+        EXPECT_NE(theApp.m_pRenderView, m_view);
+        EXPECT_NE(m_view->RendererError().find(c.code), std::string::npos) << m_view->RendererError();
         TearDown();
     }
 }
