@@ -218,20 +218,9 @@ void FrameBounds::RunPrePass()
 {
     vkCmdEndRendering(m_prePass);
     m_prePassOpen = false;
-    const VkMemoryBarrier2 toHost{
-        .sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER_2,
-        .srcStageMask = VK_PIPELINE_STAGE_2_TRANSFORM_FEEDBACK_BIT_EXT,
-        .srcAccessMask =
-            VK_ACCESS_2_TRANSFORM_FEEDBACK_WRITE_BIT_EXT | VK_ACCESS_2_TRANSFORM_FEEDBACK_COUNTER_WRITE_BIT_EXT,
-        .dstStageMask = VK_PIPELINE_STAGE_2_HOST_BIT,
-        .dstAccessMask = VK_ACCESS_2_HOST_READ_BIT,
-    };
-    const VkDependencyInfo dependency{
-        .sType = VK_STRUCTURE_TYPE_DEPENDENCY_INFO,
-        .memoryBarrierCount = 1,
-        .pMemoryBarriers = &toHost,
-    };
-    vkCmdPipelineBarrier2(m_prePass, &dependency);
+    RecordHostReadBarrier(m_prePass, VK_PIPELINE_STAGE_2_TRANSFORM_FEEDBACK_BIT_EXT,
+                          VK_ACCESS_2_TRANSFORM_FEEDBACK_WRITE_BIT_EXT |
+                              VK_ACCESS_2_TRANSFORM_FEEDBACK_COUNTER_WRITE_BIT_EXT);
     vk::Check(vkEndCommandBuffer(m_prePass), "vkEndCommandBuffer");
     const VkCommandBufferSubmitInfo commandInfo{
         .sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_SUBMIT_INFO,

@@ -72,4 +72,21 @@ void EndRendering(VkCommandBuffer commands, Texture2D* color, bool resolved)
         color->SetResolved(true);
 }
 
+void RecordHostReadBarrier(VkCommandBuffer commands, VkPipelineStageFlags2 stage, VkAccessFlags2 access)
+{
+    const VkMemoryBarrier2 toHost{
+        .sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER_2,
+        .srcStageMask = stage,
+        .srcAccessMask = access,
+        .dstStageMask = VK_PIPELINE_STAGE_2_HOST_BIT,
+        .dstAccessMask = VK_ACCESS_2_HOST_READ_BIT,
+    };
+    const VkDependencyInfo dependency{
+        .sType = VK_STRUCTURE_TYPE_DEPENDENCY_INFO,
+        .memoryBarrierCount = 1,
+        .pMemoryBarriers = &toHost,
+    };
+    vkCmdPipelineBarrier2(commands, &dependency);
+}
+
 } // namespace d3d11

@@ -29,4 +29,8 @@ VkRect2D BeginRendering(VkCommandBuffer commands, Texture2D* color, Texture2D* d
 // whether it resolved color.
 void EndRendering(VkCommandBuffer commands, Texture2D* color, bool resolved);
 
+// Makes what stage wrote through access visible to the host once the
+// submission has completed.
+void RecordHostReadBarrier(VkCommandBuffer commands, VkPipelineStageFlags2 stage, VkAccessFlags2 access);
+
 } // namespace d3d11

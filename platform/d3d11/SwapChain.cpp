@@ -128,19 +128,7 @@ void SwapChain::RecordReadback(VkCommandBuffer commands, Texture2D* image, const
     };
     vkCmdCopyImageToBuffer(commands, image->Image(), VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, m_readback.buffer.Get(), 1,
                            &region);
-    const VkMemoryBarrier2 toHost{
-        .sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER_2,
-        .srcStageMask = VK_PIPELINE_STAGE_2_COPY_BIT,
-        .srcAccessMask = VK_ACCESS_2_TRANSFER_WRITE_BIT,
-        .dstStageMask = VK_PIPELINE_STAGE_2_HOST_BIT,
-        .dstAccessMask = VK_ACCESS_2_HOST_READ_BIT,
-    };
-    const VkDependencyInfo dependency{
-        .sType = VK_STRUCTURE_TYPE_DEPENDENCY_INFO,
-        .memoryBarrierCount = 1,
-        .pMemoryBarriers = &toHost,
-    };
-    vkCmdPipelineBarrier2(commands, &dependency);
+    RecordHostReadBarrier(commands, VK_PIPELINE_STAGE_2_COPY_BIT, VK_ACCESS_2_TRANSFER_WRITE_BIT);
 }
 
 HRESULT SwapChain::Present(UINT, UINT)
