@@ -3,9 +3,10 @@
 driven with real input (xdotool) for a long time: window resizes between
 extremes, the Animate and Path Walk toolbar buttons, and look switches
 through the View menu. It reports the program's resident memory after a
-warm-up and at the end, both taken in the same state (800 x 600, the
-Visual Studio 2008 look, Animate on, Path Walk off), and the growth between
-them; it exits 1 when the growth reaches the limit.
+warm-up, at each quarter of the run and at the end, all taken in the same
+state (800 x 600, the Visual Studio 2008 look, Animate on, Path Walk off),
+the growth from the first to the last and the mappings that grew; it exits
+1 when the growth reaches the limit.
 
 Usage: SoakBench.py <kinetrope executable> <folder with the shaders>
                     [--minutes 10] [--warm-up-rounds 2] [--limit-kib 1024]
@@ -44,6 +45,28 @@ def resident_kib(pid):
             if line.startswith("VmRSS:"):
                 return int(line.split()[1])
     raise Failure("the program has no resident set: it has ended")
+
+
+def resident_by_mapping(pid):
+    """Resident KiB by what is mapped: a file's name, [heap], [anon], ..."""
+    totals = {}
+    name = None
+    with open(f"/proc/{pid}/smaps") as smaps:
+        for line in smaps:
+            fields = line.split()
+            if "-" in fields[0] and not fields[0].endswith(":"):
+                name = os.path.basename(fields[5]) if len(fields) > 5 else "[anon]"
+            elif fields[0] == "Rss:":
+                totals[name] = totals.get(name, 0) + int(fields[1])
+    return totals
+
+
+def print_changes(start, end):
+    """The mappings whose resident memory changed by 64 KiB or more."""
+    for name in sorted(set(start) | set(end), key=lambda n: end.get(n, 0) - start.get(n, 0), reverse=True):
+        change = end.get(name, 0) - start.get(name, 0)
+        if abs(change) >= 64:
+            print(f"  {name}: {start.get(name, 0)} -> {end.get(name, 0)} KiB ({change:+d})")
 
 
 class Program:
@@ -112,7 +135,7 @@ class Program:
         for _ in range(5):
             samples.append(resident_kib(self.process.pid))
             time.sleep(1.0)
-        return sorted(samples)[len(samples) // 2]
+        return sorted(samples)[len(samples) // 2], resident_by_mapping(self.process.pid)
 
     def exit(self):
         run("xdotool", "key", "--window", self.window, "alt+f")
@@ -145,26 +168,31 @@ def main():
         began = time.monotonic()
         for index in range(warm_up_steps):
             program.step(index)
-        start = program.measure()
+        start, start_mappings = program.measure()
         print(f"warm-up: {warm_up_steps} steps in {time.monotonic() - began:.0f} s", flush=True)
         print(f"resident memory after the warm-up: {start} KiB", flush=True)
 
+        # Measured again at each quarter: memory that grows with the work
+        # grows from quarter to quarter, memory that fills once does not.
         began = time.monotonic()
-        deadline = began + args.minutes * 60.0
         steps = 0
-        while time.monotonic() < deadline:
-            program.step(warm_up_steps + steps)
-            steps += 1
-            if steps % 10 == 0:
-                print(f"  {steps} steps, {(time.monotonic() - began) / 60:.1f} min, "
-                      f"{resident_kib(program.process.pid)} KiB now", flush=True)
+        for quarter in range(1, 5):
+            deadline = began + args.minutes * 60.0 * quarter / 4
+            while time.monotonic() < deadline:
+                program.step(warm_up_steps + steps)
+                steps += 1
+            if quarter < 4:
+                resident, _ = program.measure()
+                print(f"  after {quarter}/4 ({steps} steps, {(time.monotonic() - began) / 60:.1f} min): "
+                      f"{resident} KiB ({resident - start:+d})", flush=True)
         soak_seconds = time.monotonic() - began
-        end = program.measure()
+        end, end_mappings = program.measure()
         growth = end - start
         print(f"soak: {steps} steps in {soak_seconds / 60:.1f} min: {steps * (len(SIZES) + 1)} resizes, "
               f"{steps} look switches, {steps} Animate and {steps // 2} Path Walk toggles")
         print(f"resident memory at the end: {end} KiB")
         print(f"growth: {growth} KiB (limit {args.limit_kib} KiB)")
+        print_changes(start_mappings, end_mappings)
         program.exit()
     finally:
         program.kill()
