@@ -4,10 +4,21 @@
 
 #include <cstdio>
 
-std::string DeviceFailureText(HRESULT result)
+namespace {
+
+// The code as a report quotes it: 0x and eight hex digits.
+std::string Code(HRESULT result)
 {
     char code[16];
     std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(result));
+    return code;
+}
+
+} // namespace
+
+std::string DeviceFailureText(HRESULT result)
+{
+    const std::string code = Code(result);
     const std::string heading = "Kinetrope cannot draw: ";
     // The device is the Vulkan driver for the processor, Mesa's lavapipe:
     // each cause names the Debian package that brings it or puts it right.
@@ -41,16 +52,13 @@ std::string DeviceFailureText(HRESULT result)
 
 std::string TargetsFailureText(HRESULT result, int width, int height)
 {
-    char detail[64];
-    std::snprintf(detail, sizeof detail, "%d x %d (0x%08X)", width, height, static_cast<unsigned>(result));
-    return std::string("Kinetrope cannot draw at this size: the drawing buffers could not be made at ") + detail +
-           ". Resize the window to try again.";
+    return "Kinetrope cannot draw at this size: the drawing buffers could not be made at " + std::to_string(width) +
+           " x " + std::to_string(height) + " (" + Code(result) + "). Resize the window to try again.";
 }
 
 std::string DrawingFailureText(HRESULT result)
 {
-    char code[16];
-    std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(result));
+    const std::string code = Code(result);
     const std::string heading = "Kinetrope stopped drawing: ";
     switch (result) {
     case DXGI_ERROR_DEVICE_REMOVED:

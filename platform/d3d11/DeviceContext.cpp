@@ -191,20 +191,7 @@ void DeviceContext::ClearRenderTargetView(ID3D11RenderTargetView* pRenderTargetV
         return;
     VkClearValue value{};
     std::memcpy(value.color.float32, ColorRGBA, sizeof value.color.float32);
-    // Another view of the texture being rendered counts as the same target:
-    // a clear must land between the draws around it.
-    if (m_rendering && m_renderTarget && view->Texture() == m_renderTarget->Texture()) {
-        const VkClearAttachment attachment{
-            .aspectMask = VK_IMAGE_ASPECT_COLOR_BIT, .colorAttachment = 0, .clearValue = value};
-        const VkClearRect rect{.rect = m_renderArea, .baseArrayLayer = 0, .layerCount = 1};
-        vkCmdClearAttachments(m_rendering, 1, &attachment, 1, &rect);
-        // Between the frame's draws: not where its damage looks.
-        if (m_bounds)
-            m_bounds->Lose();
-    } else {
-        // Cheapest as the load of the texture's next rendering.
-        view->Texture()->SetPendingClear(value);
-    }
+    Clear(*view->Texture(), m_renderTarget ? m_renderTarget->Texture() : nullptr, VK_IMAGE_ASPECT_COLOR_BIT, value);
 }
 
 void DeviceContext::ClearDepthStencilView(ID3D11DepthStencilView* pDepthStencilView, UINT ClearFlags, FLOAT Depth,
@@ -218,15 +205,25 @@ void DeviceContext::ClearDepthStencilView(ID3D11DepthStencilView* pDepthStencilV
     // costs lavapipe far less than keeping one.
     VkClearValue value{};
     value.depthStencil = {Depth, Stencil};
-    if (m_rendering && m_depthStencil && view->Texture() == m_depthStencil->Texture()) {
-        const VkClearAttachment attachment{
-            .aspectMask = VK_IMAGE_ASPECT_DEPTH_BIT | VK_IMAGE_ASPECT_STENCIL_BIT, .clearValue = value};
+    Clear(*view->Texture(), m_depthStencil ? m_depthStencil->Texture() : nullptr,
+          VK_IMAGE_ASPECT_DEPTH_BIT | VK_IMAGE_ASPECT_STENCIL_BIT, value);
+}
+
+void DeviceContext::Clear(Texture2D& texture, const Texture2D* bound, VkImageAspectFlags aspects,
+                          const VkClearValue& value)
+{
+    // Another view of the texture being rendered counts as the same target:
+    // a clear must land between the draws around it, and there it is not
+    // where the frame's damage looks.
+    if (m_rendering && &texture == bound) {
+        const VkClearAttachment attachment{.aspectMask = aspects, .colorAttachment = 0, .clearValue = value};
         const VkClearRect rect{.rect = m_renderArea, .baseArrayLayer = 0, .layerCount = 1};
         vkCmdClearAttachments(m_rendering, 1, &attachment, 1, &rect);
         if (m_bounds)
             m_bounds->Lose();
     } else {
-        view->Texture()->SetPendingClear(value);
+        // Cheapest as the load of the texture's next rendering.
+        texture.SetPendingClear(value);
     }
 }
 

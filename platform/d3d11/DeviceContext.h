@@ -102,6 +102,9 @@ private:
     void BindIndexBuffer(VkCommandBuffer commands, Recorded& recorded);
     void PushConstantBuffers(VkCommandBuffer commands, Recorded& recorded);
     void ClearBindings();
+    // Clears texture, whose view is bound at bound (or null) when it is a
+    // target of the open rendering.
+    void Clear(Texture2D& texture, const Texture2D* bound, VkImageAspectFlags aspects, const VkClearValue& value);
 
     IUnknown& m_owner;
     std::shared_ptr<vk::Core> m_core;

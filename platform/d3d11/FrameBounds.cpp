@@ -45,20 +45,17 @@ FrameBounds::FrameBounds(std::shared_ptr<vk::Core> core) : m_core(std::move(core
     VkCommandPool pool = VK_NULL_HANDLE;
     vk::Check(vkCreateCommandPool(device, &poolInfo, nullptr, &pool), "vkCreateCommandPool");
     m_pool = vk::UniqueCommandPool(device, pool);
-    const VkCommandBufferAllocateInfo prePassInfo{
-        .sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO,
-        .commandPool = pool,
-        .level = VK_COMMAND_BUFFER_LEVEL_PRIMARY,
-        .commandBufferCount = 1,
+    const auto allocate = [&](VkCommandBufferLevel level, VkCommandBuffer& commands) {
+        const VkCommandBufferAllocateInfo info{
+            .sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO,
+            .commandPool = pool,
+            .level = level,
+            .commandBufferCount = 1,
+        };
+        vk::Check(vkAllocateCommandBuffers(device, &info, &commands), "vkAllocateCommandBuffers");
     };
-    vk::Check(vkAllocateCommandBuffers(device, &prePassInfo, &m_prePass), "vkAllocateCommandBuffers");
-    const VkCommandBufferAllocateInfo renderingInfo{
-        .sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO,
-        .commandPool = pool,
-        .level = VK_COMMAND_BUFFER_LEVEL_SECONDARY,
-        .commandBufferCount = 1,
-    };
-    vk::Check(vkAllocateCommandBuffers(device, &renderingInfo, &m_rendering), "vkAllocateCommandBuffers");
+    allocate(VK_COMMAND_BUFFER_LEVEL_PRIMARY, m_prePass);
+    allocate(VK_COMMAND_BUFFER_LEVEL_SECONDARY, m_rendering);
     const VkFenceCreateInfo fenceInfo{.sType = VK_STRUCTURE_TYPE_FENCE_CREATE_INFO};
     VkFence fence = VK_NULL_HANDLE;
     vk::Check(vkCreateFence(device, &fenceInfo, nullptr, &fence), "vkCreateFence");

@@ -253,15 +253,13 @@ TEST_F(ViewRenderer, EmptyClientAreaDrawsNoFrame)
 // The calls of a resize, and Present, that can fail.
 enum class FailingCall { ResizeBuffers, GetBuffer, CreateRenderTargetView, CreateTexture2D, CreateDepthStencilView, Present };
 
-// Test double: the view's real swap chain, whose ResizeBuffers, GetBuffer or
-// Present fails with a chosen result while m_failing is set. It takes over the
-// view's reference to the real one.
-class FailingSwapChainDouble final : public IDXGISwapChain {
+// Test double base: wraps the view's real Interface object and takes over
+// the view's reference to it; the chosen call fails with the chosen result
+// while m_failing is set.
+template <class Interface>
+class FailingDouble : public Interface {
 public:
-    FailingSwapChainDouble(IDXGISwapChain* real, FailingCall call, HRESULT result)
-        : m_real(real), m_call(call), m_result(result)
-    {
-    }
+    FailingDouble(Interface* real, FailingCall call, HRESULT result) : m_real(real), m_call(call), m_result(result) {}
     HRESULT QueryInterface(REFIID riid, void** ppvObject) override { return m_real->QueryInterface(riid, ppvObject); }
     ULONG AddRef() override { return ++m_references; }
     ULONG Release() override
@@ -272,60 +270,54 @@ public:
             delete this;
         }
         return left;
-    }
-    HRESULT Present(UINT SyncInterval, UINT Flags) override
-    {
-        if (Fails(FailingCall::Present))
-            return m_result;
-        return m_real->Present(SyncInterval, Flags);
-    }
-    HRESULT GetBuffer(UINT Buffer, REFIID riid, void** ppSurface) override
-    {
-        if (Fails(FailingCall::GetBuffer)) {
-            *ppSurface = nullptr;
-            return m_result;
-        }
-        return m_real->GetBuffer(Buffer, riid, ppSurface);
-    }
-    HRESULT ResizeBuffers(UINT BufferCount, UINT Width, UINT Height, DXGI_FORMAT NewFormat, UINT Flags) override
-    {
-        if (Fails(FailingCall::ResizeBuffers))
-            return m_result;
-        return m_real->ResizeBuffers(BufferCount, Width, Height, NewFormat, Flags);
     }
 
     bool m_failing = true;
 
-private:
-    ~FailingSwapChainDouble() override = default;
-    bool Fails(FailingCall call) const { return m_failing && m_call == call; }
+protected:
+    ~FailingDouble() override = default;
+    // Whether call fails now; a failing call's out-pointer is cleared.
+    template <class Out = void>
+    bool Fails(FailingCall call, Out** out = nullptr) const
+    {
+        if (!m_failing || m_call != call)
+            return false;
+        if (out)
+            *out = nullptr;
+        return true;
+    }
 
-    IDXGISwapChain* m_real;
+    Interface* m_real;
     FailingCall m_call;
     HRESULT m_result;
+
+private:
     ULONG m_references = 1;
 };
 
-// Test double: the view's real device, whose target-creating calls fail
-// with a chosen result while m_failing is set. It takes over the view's
-// reference to the real one.
-class FailingDeviceDouble final : public ID3D11Device {
+// The view's swap chain, whose ResizeBuffers, GetBuffer or Present can fail.
+class FailingSwapChainDouble final : public FailingDouble<IDXGISwapChain> {
 public:
-    FailingDeviceDouble(ID3D11Device* real, FailingCall call, HRESULT result)
-        : m_real(real), m_call(call), m_result(result)
+    using FailingDouble::FailingDouble;
+    HRESULT Present(UINT SyncInterval, UINT Flags) override
     {
+        return Fails(FailingCall::Present) ? m_result : m_real->Present(SyncInterval, Flags);
     }
-    HRESULT QueryInterface(REFIID riid, void** ppvObject) override { return m_real->QueryInterface(riid, ppvObject); }
-    ULONG AddRef() override { return ++m_references; }
-    ULONG Release() override
+    HRESULT GetBuffer(UINT Buffer, REFIID riid, void** ppSurface) override
     {
-        const ULONG left = --m_references;
-        if (left == 0) {
-            m_real->Release();
-            delete this;
-        }
-        return left;
+        return Fails(FailingCall::GetBuffer, ppSurface) ? m_result : m_real->GetBuffer(Buffer, riid, ppSurface);
     }
+    HRESULT ResizeBuffers(UINT BufferCount, UINT Width, UINT Height, DXGI_FORMAT NewFormat, UINT Flags) override
+    {
+        return Fails(FailingCall::ResizeBuffers) ? m_result
+                                                 : m_real->ResizeBuffers(BufferCount, Width, Height, NewFormat, Flags);
+    }
+};
+
+// The view's device, whose target-creating calls can fail.
+class FailingDeviceDouble final : public FailingDouble<ID3D11Device> {
+public:
+    using FailingDouble::FailingDouble;
     HRESULT CreateBuffer(const D3D11_BUFFER_DESC* pDesc, const D3D11_SUBRESOURCE_DATA* pInitialData,
                          ID3D11Buffer** ppBuffer) override
     {
@@ -334,29 +326,22 @@ public:
     HRESULT CreateTexture2D(const D3D11_TEXTURE2D_DESC* pDesc, const D3D11_SUBRESOURCE_DATA* pInitialData,
                             ID3D11Texture2D** ppTexture2D) override
     {
-        if (Fails(FailingCall::CreateTexture2D)) {
-            *ppTexture2D = nullptr;
-            return m_result;
-        }
-        return m_real->CreateTexture2D(pDesc, pInitialData, ppTexture2D);
+        return Fails(FailingCall::CreateTexture2D, ppTexture2D) ? m_result
+                                                                 : m_real->CreateTexture2D(pDesc, pInitialData, ppTexture2D);
     }
     HRESULT CreateRenderTargetView(ID3D11Resource* pResource, const D3D11_RENDER_TARGET_VIEW_DESC* pDesc,
                                    ID3D11RenderTargetView** ppRTView) override
     {
-        if (Fails(FailingCall::CreateRenderTargetView)) {
-            *ppRTView = nullptr;
-            return m_result;
-        }
-        return m_real->CreateRenderTargetView(pResource, pDesc, ppRTView);
+        return Fails(FailingCall::CreateRenderTargetView, ppRTView)
+                   ? m_result
+                   : m_real->CreateRenderTargetView(pResource, pDesc, ppRTView);
     }
     HRESULT CreateDepthStencilView(ID3D11Resource* pResource, const D3D11_DEPTH_STENCIL_VIEW_DESC* pDesc,
                                    ID3D11DepthStencilView** ppDepthStencilView) override
     {
-        if (Fails(FailingCall::CreateDepthStencilView)) {
-            *ppDepthStencilView = nullptr;
-            return m_result;
-        }
-        return m_real->CreateDepthStencilView(pResource, pDesc, ppDepthStencilView);
+        return Fails(FailingCall::CreateDepthStencilView, ppDepthStencilView)
+                   ? m_result
+                   : m_real->CreateDepthStencilView(pResource, pDesc, ppDepthStencilView);
     }
     HRESULT CreateVertexShader(const void* pShaderBytecode, SIZE_T BytecodeLength, ID3D11ClassLinkage* pClassLinkage,
                                ID3D11VertexShader** ppVertexShader) override
@@ -380,17 +365,6 @@ public:
         return m_real->CreateInputLayout(pInputElementDescs, NumElements, pShaderBytecodeWithInputSignature,
                                          BytecodeLength, ppInputLayout);
     }
-
-    bool m_failing = true;
-
-private:
-    ~FailingDeviceDouble() override = default;
-    bool Fails(FailingCall call) const { return m_failing && m_call == call; }
-
-    ID3D11Device* m_real;
-    FailingCall m_call;
-    HRESULT m_result;
-    ULONG m_references = 1;
 };
 
 // Yellow figure pixels and white text pixels in what the window shows.

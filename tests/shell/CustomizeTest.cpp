@@ -74,14 +74,6 @@ CString Name(const CMFCToolBar* bar)
     return name;
 }
 
-QDialog* CustomizeDialog()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == QStringLiteral("ToolBarsCustomizeDialog") && widget->isVisible())
-            return qobject_cast<QDialog*>(widget);
-    return nullptr;
-}
-
 // Opens the customise button's menu as a click would and returns it.
 QMenu* OpenCustomizeMenu(CMFCToolBar& bar)
 {

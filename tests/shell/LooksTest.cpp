@@ -22,7 +22,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolBar>
 
 #include <array>
@@ -136,27 +135,6 @@ BarPixels GrabBars()
     return bars;
 }
 
-// Runs action, which opens a modal dialog; check sees the dialog once it is
-// shown, then the dialog is closed. The number of dialogs seen.
-int WithModalDialog(const std::function<void()>& action, const std::function<void(QDialog*)>& check)
-{
-    int seen = 0;
-    QTimer timer;
-    timer.setInterval(20);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        ++seen;
-        check(dialog);
-        dialog->reject();
-    });
-    timer.start();
-    action();
-    timer.stop();
-    return seen;
-}
-
 // The About box and its push button, as drawn.
 struct AboutPixels {
     QImage dialog;
@@ -166,7 +144,7 @@ struct AboutPixels {
 AboutPixels GrabAboutBox()
 {
     AboutPixels pixels;
-    const int seen = WithModalDialog([] { Frame()->ExecuteCommand(ID_APP_ABOUT); }, [&pixels](QDialog* dialog) {
+    const int seen = WithModal([] { Frame()->ExecuteCommand(ID_APP_ABOUT); }, [&pixels](QWidget* dialog) {
         pixels.dialog = dialog->grab().toImage();
         if (auto* button = dialog->findChild<QPushButton*>())
             pixels.button = button->grab().toImage();
@@ -195,14 +173,6 @@ QImage GrabOpenMenu(QMenu* menu)
     menu->close();
     Settle();
     return image;
-}
-
-QDialog* CustomizeDialog()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == QStringLiteral("ToolBarsCustomizeDialog") && widget->isVisible())
-            return qobject_cast<QDialog*>(widget);
-    return nullptr;
 }
 
 // Identical looks give 0 and anti-aliasing noise stays far below 1. A mean of

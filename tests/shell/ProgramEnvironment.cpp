@@ -5,8 +5,10 @@
 #include "res/Resource.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QSettings>
+#include <QTimer>
 
 void ProgramEnvironment::SetUp()
 {
@@ -48,6 +50,38 @@ void Settle()
 {
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
+}
+
+int WithModal(const std::function<void()>& action, const std::function<void(QWidget*)>& check)
+{
+    int seen = 0;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activePopupWidget();
+        if (!modal)
+            modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        ++seen;
+        check(modal);
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    });
+    timer.start();
+    action();
+    timer.stop();
+    return seen;
+}
+
+QDialog* CustomizeDialog()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QStringLiteral("ToolBarsCustomizeDialog") && widget->isVisible())
+            return qobject_cast<QDialog*>(widget);
+    return nullptr;
 }
 
 CMainFrame* Restart(const std::function<void()>& between)

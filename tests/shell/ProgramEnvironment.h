@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QString>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <functional>
 
@@ -39,6 +41,13 @@ CMainFrame* Frame();
 
 // Handles the events that are waiting, and those they post.
 void Settle();
+
+// Runs check on the first modal dialog or popup that opens while action
+// runs, then closes it; the number of them seen.
+int WithModal(const std::function<void()>& action, const std::function<void(QWidget*)>& check);
+
+// The customisation dialog while it is shown; null otherwise.
+QDialog* CustomizeDialog();
 
 // Destroys the main frame (which saves its settings), runs between, then
 // loads a new main frame as the program does at start-up; the new frame, or

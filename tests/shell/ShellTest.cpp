@@ -89,32 +89,6 @@ CString Caption()
     return caption;
 }
 
-// Runs check on the first modal dialog or popup that opens while action
-// runs, then closes it; the number of them seen.
-int WithModal(const std::function<void()>& action, const std::function<void(QWidget*)>& check)
-{
-    int seen = 0;
-    QTimer timer;
-    timer.setInterval(20);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activePopupWidget();
-        if (!modal)
-            modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        ++seen;
-        check(modal);
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->reject();
-        else
-            modal->close();
-    });
-    timer.start();
-    action();
-    timer.stop();
-    return seen;
-}
-
 class ShellTest : public testing::Test {
 protected:
     void SetUp() override
