@@ -330,11 +330,7 @@ bool DeviceContext::PrepareDraw(VkCommandBuffer& commands, bool indexed, vk::Pip
         m_recorded.viewport = false;
     }
     commands = m_rendering;
-    Track(m_recorded, commands);
-    if (pipeline != m_recorded.pipeline) {
-        vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
-        m_recorded.pipeline = pipeline;
-    }
+    BindDrawState(commands, m_recorded, pipeline, indexed);
     if (!m_recorded.viewport) {
         // Direct3D's clip space has y up: a viewport of negative height,
         // anchored at its bottom edge, flips it as Direct3D does.
@@ -351,10 +347,6 @@ bool DeviceContext::PrepareDraw(VkCommandBuffer& commands, bool indexed, vk::Pip
         vkCmdSetScissor(commands, 0, 1, &m_renderArea);
         m_recorded.viewport = true;
     }
-    BindVertexBuffers(commands, m_recorded);
-    if (indexed)
-        BindIndexBuffer(commands, m_recorded);
-    PushConstantBuffers(commands, m_recorded);
     return true;
 }
 
@@ -374,15 +366,7 @@ void DeviceContext::CaptureDraw(FrameBounds& bounds, vk::PipelineState state, co
     const VkCommandBuffer commands = capture.commands;
     if (capture.fresh)
         m_captured = Recorded{};
-    Track(m_captured, commands);
-    if (pipeline != m_captured.pipeline) {
-        vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
-        m_captured.pipeline = pipeline;
-    }
-    BindVertexBuffers(commands, m_captured);
-    if (draw.indexed)
-        BindIndexBuffer(commands, m_captured);
-    PushConstantBuffers(commands, m_captured);
+    BindDrawState(commands, m_captured, pipeline, draw.indexed);
     feedback->bindBuffers(commands, 0, 1, &capture.buffer, &capture.offset, &capture.size);
     feedback->begin(commands, 0, 0, nullptr, nullptr);
     if (draw.indexed)
@@ -390,6 +374,19 @@ void DeviceContext::CaptureDraw(FrameBounds& bounds, vk::PipelineState state, co
     else
         vkCmdDraw(commands, draw.count, 1, draw.first, 0);
     feedback->end(commands, 0, 1, &capture.counter, &capture.counterOffset);
+}
+
+void DeviceContext::BindDrawState(VkCommandBuffer commands, Recorded& recorded, VkPipeline pipeline, bool indexed)
+{
+    Track(recorded, commands);
+    if (pipeline != recorded.pipeline) {
+        vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
+        recorded.pipeline = pipeline;
+    }
+    BindVertexBuffers(commands, recorded);
+    if (indexed)
+        BindIndexBuffer(commands, recorded);
+    PushConstantBuffers(commands, recorded);
 }
 
 void DeviceContext::BindIndexBuffer(VkCommandBuffer commands, Recorded& recorded)

@@ -98,6 +98,9 @@ private:
     void CaptureDraw(FrameBounds& bounds, vk::PipelineState state, const DrawCall& draw);
     // Starts recorded afresh when commands or the submission changed.
     void Track(Recorded& recorded, VkCommandBuffer commands) const;
+    // Binds pipeline and the draw's buffers in commands, after Track, leaving
+    // out what recorded says is bound there already.
+    void BindDrawState(VkCommandBuffer commands, Recorded& recorded, VkPipeline pipeline, bool indexed);
     void BindVertexBuffers(VkCommandBuffer commands, Recorded& recorded);
     void BindIndexBuffer(VkCommandBuffer commands, Recorded& recorded);
     void PushConstantBuffers(VkCommandBuffer commands, Recorded& recorded);
