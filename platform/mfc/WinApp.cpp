@@ -8,6 +8,7 @@
 #include "platform/mfc/SettingsStore.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/win32/MessageQueue.h"
+#include "platform/win32/ProcessHeap.h"
 #include "platform/win32/Resources.h"
 
 #include <QApplication>
@@ -304,6 +305,7 @@ int AfxWinMain(int argc, char** argv)
 {
     if (AnswerInformationOption(argc, argv))
         return 0;
+    win32::UseWindowsLargeBlockPolicy();
     QApplication application(argc, argv);
     mfc::CloseOnTerminationSignal();
     CWinApp* app = AfxGetApp();

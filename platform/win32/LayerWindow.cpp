@@ -1,7 +1,5 @@
 #include "platform/win32/LayerWindow.h"
 
-#include "platform/win32/ProcessHeap.h"
-
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
@@ -207,7 +205,6 @@ void LayerWindow::SendSize()
     const QSize size = ClientSize();
     const UINT type = isWindow() && isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
     Send(WM_SIZE, type, MAKELPARAM(static_cast<WORD>(size.width()), static_cast<WORD>(size.height())));
-    CompactHeapWhenSizesSettle();
 }
 
 namespace {

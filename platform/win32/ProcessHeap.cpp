@@ -1,28 +1,15 @@
 #include "platform/win32/ProcessHeap.h"
 
-#include <QCoreApplication>
-#include <QPointer>
-#include <QTimer>
-
 #include <malloc.h>
 
 namespace win32 {
 
-void CompactHeapWhenSizesSettle()
+void UseWindowsLargeBlockPolicy()
 {
-    // While a window is being dragged to a new size, blocks of every size in
-    // between come and go: one compaction after the last of them is enough,
-    // and it costs a few milliseconds.
-    static QPointer<QTimer> timer;
-    if (!timer) {
-        if (!QCoreApplication::instance())
-            return;
-        timer = new QTimer(QCoreApplication::instance());
-        timer->setSingleShot(true);
-        timer->setInterval(1000);
-        QObject::connect(timer, &QTimer::timeout, [] { malloc_trim(0); });
-    }
-    timer->start();
+    // The Windows heap's own limit for blocks it hands to the system
+    // directly; setting it also stops glibc from moving it.
+    constexpr int kLargeBlockBytes = 512 * 1024;
+    mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
 }
 
 } // namespace win32
