@@ -15,13 +15,12 @@ display.
 """
 import argparse
 import os
-import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
-from Support import Failure, Shot, run, toolbar_buttons, wait_for_window  # noqa: E402
+from Support import Failure, Program, Shot, click, run, run_test, toolbar_buttons  # noqa: E402
 
 # The View > Application Look mnemonics, one per look, in menu order; the
 # Office 2007 looks sit in a submenu of their own.
@@ -33,10 +32,6 @@ SIZES = [(2500, 1900), (1, 1), (640, 480)]
 TOGGLE_SIZE = (1024, 768)
 MEASURE_SIZE = (800, 600)
 SETTLE_SECONDS = 5.0
-
-
-def click(window, x, y):
-    run("xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1")
 
 
 def resident_kib(pid):
@@ -69,21 +64,20 @@ def print_changes(start, end):
             print(f"  {name}: {start.get(name, 0)} -> {end.get(name, 0)} KiB ({change:+d})")
 
 
-class Program:
-    def __init__(self, exe, shaders, config):
-        env = dict(os.environ, XDG_CONFIG_HOME=config, QT_QPA_PLATFORM="xcb")
-        env.pop("KINETROPE_VALIDATION", None)
-        self.log = open(os.path.join(config, "output.txt"), "w+")
-        self.process = subprocess.Popen([exe], cwd=shaders, env=env, stdout=self.log, stderr=subprocess.STDOUT)
-        self.window = wait_for_window("Kinetrope", 30.0)
+class Soak:
+    """Drives a started program through the soak's steps."""
+
+    def __init__(self, program):
+        self.program = program
+        self.window = program.window
         run("xdotool", "windowmove", "--sync", self.window, "0", "0")
         self.animate = False
         self.path_walk = False
-        time.sleep(2.0)
 
     def alive(self):
-        if self.process.poll() is not None:
-            raise Failure(f"the program ended with code {self.process.returncode}")
+        process = self.program.process
+        if process.poll() is not None:
+            raise Failure(f"the program ended with code {process.returncode}")
 
     def resize(self, size, pause):
         run("xdotool", "windowsize", self.window, str(size[0]), str(size[1]))
@@ -131,24 +125,12 @@ class Program:
         self.toggle(True, False)
         self.look(DEFAULT_LOOK)
         self.resize(MEASURE_SIZE, SETTLE_SECONDS)
+        pid = self.program.process.pid
         samples = []
         for _ in range(5):
-            samples.append(resident_kib(self.process.pid))
+            samples.append(resident_kib(pid))
             time.sleep(1.0)
-        return sorted(samples)[len(samples) // 2], resident_by_mapping(self.process.pid)
-
-    def exit(self):
-        run("xdotool", "key", "--window", self.window, "alt+f")
-        time.sleep(0.5)
-        run("xdotool", "key", "x")
-        code = self.process.wait(timeout=30)
-        if code != 0:
-            raise Failure(f"the program exited with code {code}")
-
-    def kill(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
+        return sorted(samples)[len(samples) // 2], resident_by_mapping(pid)
 
 
 def main():
@@ -162,13 +144,13 @@ def main():
     args = parser.parse_args()
 
     config = tempfile.mkdtemp(prefix="kinetrope-soak-")
-    program = Program(os.path.abspath(args.exe), os.path.abspath(args.shaders), config)
-    try:
+    with Program(os.path.abspath(args.exe), os.path.abspath(args.shaders), config, validation=False) as program:
+        soak = Soak(program)
         warm_up_steps = args.warm_up_rounds * len(LOOK_KEYS)
         began = time.monotonic()
         for index in range(warm_up_steps):
-            program.step(index)
-        start, start_mappings = program.measure()
+            soak.step(index)
+        start, start_mappings = soak.measure()
         print(f"warm-up: {warm_up_steps} steps in {time.monotonic() - began:.0f} s", flush=True)
         print(f"resident memory after the warm-up: {start} KiB", flush=True)
 
@@ -179,14 +161,14 @@ def main():
         for quarter in range(1, 5):
             deadline = began + args.minutes * 60.0 * quarter / 4
             while time.monotonic() < deadline:
-                program.step(warm_up_steps + steps)
+                soak.step(warm_up_steps + steps)
                 steps += 1
             if quarter < 4:
-                resident, _ = program.measure()
+                resident, _ = soak.measure()
                 print(f"  after {quarter}/4 ({steps} steps, {(time.monotonic() - began) / 60:.1f} min): "
                       f"{resident} KiB ({resident - start:+d})", flush=True)
         soak_seconds = time.monotonic() - began
-        end, end_mappings = program.measure()
+        end, end_mappings = soak.measure()
         growth = end - start
         print(f"soak: {steps} steps in {soak_seconds / 60:.1f} min: {steps * (len(SIZES) + 1)} resizes, "
               f"{steps} look switches, {steps} Animate and {steps // 2} Path Walk toggles")
@@ -194,15 +176,9 @@ def main():
         print(f"growth: {growth} KiB (limit {args.limit_kib} KiB)")
         print_changes(start_mappings, end_mappings)
         program.exit()
-    finally:
-        program.kill()
     if growth >= args.limit_kib:
         raise Failure(f"the resident memory grew by {growth} KiB")
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except Failure as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        sys.exit(1)
+    run_test(main)

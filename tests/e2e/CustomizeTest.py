@@ -10,7 +10,7 @@ Usage: CustomizeTest.py <kinetrope executable> <folder with the shaders>
 import tempfile
 import time
 
-from Support import (Program, Shot, arguments, column_groups, expect, is_green, run, run_test, view_band,
+from Support import (Program, Shot, arguments, click, column_groups, expect, is_green, run, run_test, view_band,
                      wait_for_window, wait_until_gone)
 
 
@@ -45,7 +45,7 @@ def main():
 
         # The customise button follows Path Walk at the end of the toolbar;
         # its menu ends with "Customize...".
-        run("xdotool", "mousemove", "--window", window, str(path_walk_x + 22), str(row_y), "click", "1")
+        click(window, path_walk_x + 22, row_y)
         time.sleep(0.7)
         run("xdotool", "key", "Up", "Return")
         dialog = wait_for_window("^Customize$", 10.0)

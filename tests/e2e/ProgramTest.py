@@ -8,7 +8,7 @@ Exits 0 when every check passes; prints what failed otherwise.
 import tempfile
 import time
 
-from Support import (Program, Shot, arguments, expect, is_yellow, run, run_test, toolbar_buttons, view_band,
+from Support import (Program, Shot, arguments, click, expect, is_yellow, run, run_test, toolbar_buttons, view_band,
                      wait_until_gone)
 
 
@@ -19,10 +19,6 @@ def figure(shot):
 
 def centroid_x(points):
     return sum(x for x, _ in points) / len(points)
-
-
-def click(window, x, y):
-    run("xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1")
 
 
 def main():

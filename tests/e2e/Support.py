@@ -65,6 +65,11 @@ def run(*args, check=True):
     return result.stdout.strip()
 
 
+def click(window, x, y):
+    """A left click at x, y of the window."""
+    run("xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1")
+
+
 def wait_for_window(name, timeout, process=None):
     """The first visible window whose name matches the pattern `name`; fails
     at once when `process` ended before it showed."""
@@ -113,21 +118,27 @@ def expect_validation_clean(output):
 
 
 class Program:
-    """Kinetrope on the current display, with validation on, started with
-    `args` in `folder` (the shaders' folder of a build) and its settings
-    under `config`; its output is appended to `config`/output.txt. Use it in
-    a with block: entering starts it and waits for its first window whose
-    name matches `title` (`window`); leaving ends it if it still runs and,
-    when the block finished normally, fails on any validation message of
-    this run or when validation did not run."""
+    """Kinetrope on the current display, with validation on (unless
+    `validation` is false), started with `args` in `folder` (the shaders'
+    folder of a build) and its settings under `config`; its output is
+    appended to `config`/output.txt. Use it in a with block: entering starts
+    it and waits for its first window whose name matches `title` (`window`);
+    leaving ends it if it still runs and, when the block finished normally
+    with validation on, fails on any validation message of this run or when
+    validation did not run."""
 
-    def __init__(self, exe, folder, config, args=(), title="Kinetrope"):
+    def __init__(self, exe, folder, config, args=(), title="Kinetrope", validation=True):
         self.exe, self.folder, self.config, self.args, self.title = exe, folder, config, list(args), title
+        self.validation = validation
         self.process = None
         self.window = None
 
     def __enter__(self):
-        env = dict(os.environ, KINETROPE_VALIDATION="1", XDG_CONFIG_HOME=self.config, QT_QPA_PLATFORM="xcb")
+        env = dict(os.environ, XDG_CONFIG_HOME=self.config, QT_QPA_PLATFORM="xcb")
+        if self.validation:
+            env["KINETROPE_VALIDATION"] = "1"
+        else:
+            env.pop("KINETROPE_VALIDATION", None)
         self._log = open(os.path.join(self.config, "output.txt"), "a+")
         self._start = self._log.tell()
         self.process = subprocess.Popen([self.exe, *self.args], cwd=self.folder, env=env, stdout=self._log,
@@ -147,7 +158,8 @@ class Program:
         output = self.output()
         self._log.close()
         if kind is None:
-            expect_validation_clean(output)
+            if self.validation:
+                expect_validation_clean(output)
         elif output.strip():
             print(f"The program's output:\n{output}", file=sys.stderr)
         return False
