@@ -12,14 +12,14 @@ README's screenshot and the AppStream screenshot are the program as it first
 starts (no settings: the default look and layout, 800 x 600), walking; the
 AppStream one is caught in the figure's widest stride.
 
-It runs on a virtual display of its own (xvfb-run), so the pictures do not
+It runs on a virtual display of its own (Xvfb), so the pictures do not
 depend on the desktop it is started from, and it checks every capture: the
 figure is drawn and the menu is open. The program runs with the Vulkan
 validation layer and any message from it is a failure. The program is driven
 with the end-to-end tests' support (tests/e2e/Support.py).
 
 Usage: docs_screenshots.py <kinetrope executable> [<output folder>]
-The output folder defaults to the repository's docs/ folder. Needs xvfb-run,
+The output folder defaults to the repository's docs/ folder. Needs Xvfb,
 xdotool, ImageMagick and the validation layer (installed by
 scripts/install-deps.sh).
 """
@@ -33,12 +33,12 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
-from Support import Failure, Program, Shot, case, expect, is_green, is_yellow, run, view_band
+from Support import (Failure, Program, Shot, case, close_display, expect, is_green, is_yellow, own_display, run,
+                     view_band)
 
 SHADERS = os.path.join(ROOT, "shaders")
 SETTINGS = os.path.join("Local AppWizard-Generated Applications", "Kinetrope.conf")
 SCREEN = "1280x1024x24"
-ON_OWN_DISPLAY = "KINETROPE_DOCS_DISPLAY"
 
 # The looks as the View menu names them, by their command ids; Windows 7 has
 # no menu item.
@@ -188,16 +188,12 @@ def main():
         sys.exit(2)
     exe = os.path.abspath(sys.argv[1])
     out = os.path.abspath(sys.argv[2]) if len(sys.argv) == 3 else os.path.join(ROOT, "docs")
-    if os.environ.get(ON_OWN_DISPLAY) != "1":
-        os.environ[ON_OWN_DISPLAY] = "1"
-        os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", f"-screen 0 {SCREEN}", sys.executable,
-                               os.path.abspath(__file__), exe, out])
-
     sheet = os.path.join(out, "looks", "contact-sheet.png")
     readme = os.path.join(out, "kinetrope.png")
     appstream = os.path.join(out, "screenshots", "main-window.png")
     work = tempfile.mkdtemp(prefix="kinetrope-docs-")
     try:
+        own_display(SCREEN)
         tiles, bars = [], []
         for look, name in LOOKS:
             tile = os.path.join(work, f"look-{look}.png")
@@ -215,6 +211,7 @@ def main():
         print(f"FAILED: {failure}", file=sys.stderr)
         sys.exit(1)
     finally:
+        close_display()
         shutil.rmtree(work, ignore_errors=True)
     print(f"Wrote {sheet}, {readme} and {appstream}")
 

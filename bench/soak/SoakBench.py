@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Soak benchmark: the program in a real window on the current X display,
+"""Soak benchmark: the program in a real window on an X display of its own,
 driven with real input (xdotool) for a long time: window resizes between
 extremes, the Animate and Path Walk toolbar buttons, and look switches
 through the View menu. It reports the program's resident memory after a
@@ -10,8 +10,9 @@ the growth from the first to the last and the mappings that grew; it exits
 
 Usage: SoakBench.py <kinetrope executable> <folder with the shaders>
                     [--minutes 10] [--warm-up-rounds 2] [--limit-kib 1024]
-soak.sh beside it builds the release program and runs this on a virtual
-display.
+It runs on a virtual display of its own, large enough for the largest
+window it asks for. soak.sh beside it builds the release program and runs
+this.
 """
 import argparse
 import os
@@ -31,6 +32,8 @@ DEFAULT_LOOK = ["8"]
 SIZES = [(2500, 1900), (1, 1), (640, 480)]
 TOGGLE_SIZE = (1024, 768)
 MEASURE_SIZE = (800, 600)
+# The screen holds the largest window the soak asks for.
+SCREEN = "2560x2048x24"
 SETTLE_SECONDS = 5.0
 
 
@@ -181,4 +184,4 @@ def main():
 
 
 if __name__ == "__main__":
-    run_test(main)
+    run_test(main, screen=SCREEN)

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the release program and soaks it on a virtual display: see
+# Builds the release program and soaks it on a virtual display of its own: see
 # SoakBench.py for what it does and what it reports. Arguments go to
 # SoakBench.py (--minutes 10 by default).
 set -euo pipefail
@@ -9,6 +9,4 @@ cd "$(dirname "$0")/../.."
 
 cmake --preset release >/dev/null
 cmake --build --preset release --target kinetrope
-# The screen holds the largest window the soak asks for.
-xvfb-run --auto-servernum --server-args="-screen 0 2560x2048x24" \
-    python3 bench/soak/SoakBench.py build/release/app/kinetrope shaders "$@"
+python3 bench/soak/SoakBench.py build/release/app/kinetrope shaders "$@"

@@ -9,9 +9,9 @@ Usage: LooksTest.py <kinetrope executable> <folder with the shaders>
 import configparser
 import os
 import tempfile
-import time
 
-from Support import Program, arguments, expect, run, run_test, screen
+from Support import (Program, arguments, changed, close_menus, expect, held_still, menus, run, run_test, screen,
+                     wait_for_geometry, wait_until)
 
 SETTINGS = os.path.join("Local AppWizard-Generated Applications", "Kinetrope.conf")
 BARS = (0, 0, 600, 56)   # the menu bar and the toolbar
@@ -53,31 +53,20 @@ def differing(a, b, width, shift=2):
 
 
 def bars():
-    """The menu bar and toolbar, where the look shows most."""
-    return screen(*BARS)
+    """The menu bar and toolbar, where the look shows most, once drawn."""
+    return held_still(lambda: screen(*BARS), "the bars")
 
 
 def look_menu(program):
-    """The View menu with its Application Look submenu open."""
-    # Generous pauses: on a loaded machine a menu can take a while to open.
-    run("xdotool", "key", "--window", program.window, "alt+v")
-    time.sleep(1.0)
-    run("xdotool", "key", "a")
-    time.sleep(1.5)
-    return screen(*MENU)
-
-
-def close_menus():
-    run("xdotool", "key", "Escape")
-    time.sleep(0.2)
-    run("xdotool", "key", "Escape")
-    time.sleep(0.5)
+    """The View menu with its Application Look submenu open, once drawn."""
+    program.menu(["alt+v", "a"])
+    return held_still(lambda: screen(*MENU), "the Application Look menu")
 
 
 def to_corner(program):
     """Moves the main window to the top left corner, where the regions above are."""
     run("xdotool", "windowmove", "--sync", program.window, "0", "0")
-    time.sleep(1.0)
+    wait_for_geometry(program.window, x=0, y=0)
 
 
 def stored_look(config):
@@ -92,12 +81,14 @@ def main():
 
     with Program(exe, shaders, config) as first:
         to_corner(first)
-        expect(stored_look(config) == "210", f"the default look is not written at start ({stored_look(config)})")
+        wait_until(lambda: stored_look(config) == "210",
+                   lambda: f"the default look written at start (the settings say {stored_look(config)})")
         default_bars = bars()
         default_menu = look_menu(first)
-        # "Office 200&3" in the open Application Look submenu.
+        # "Office 200&3" in the open Application Look submenu; the menus close.
         run("xdotool", "key", "3")
-        time.sleep(2.0)
+        wait_until(lambda: not menus(), "the menus closing after a look was chosen")
+        changed(lambda: screen(*BARS), default_bars, "the bars changing after a look was chosen")
         chosen_bars = bars()
         expect(differing(default_bars, chosen_bars, BARS[2]) > 500, "choosing Office 2003 does not change the bars")
         chosen_menu = look_menu(first)

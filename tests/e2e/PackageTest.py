@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """End-to-end test of the Debian package: builds it from the build folder with
 CPack, checks its fields and files, lints it, asks apt whether it would
-install here, unpacks it into a throw-away root and starts the unpacked
-program from / on the current X display: it must find its shaders in its own
-data folder and draw the figure.
+install here (as on this machine without any Kinetrope installed), unpacks it
+into a throw-away root and starts the unpacked program from / on an X display
+of its own: it must find its shaders in its own data folder and draw the
+figure.
 
 Usage: PackageTest.py <cpack> <build folder> <lintian>
 Exits 0 when every check passes; prints what failed otherwise. Nothing
@@ -81,11 +82,27 @@ def lint(lintian, deb):
     print(output.strip() or "lintian: no findings")
 
 
-def check_apt_would_install(deb):
-    """The dependencies resolve against what this Debian offers."""
+def status_without(package, scratch):
+    """A copy of dpkg's record of the installed packages without `package`:
+    this machine as apt would see it if the package were not installed."""
+    setting = run("apt-config", "shell", "STATUS", "Dir::State::status/f").stdout.strip()
+    expect(setting.startswith("STATUS="), f"apt-config does not name dpkg's status file: {setting!r}")
+    with open(setting.split("=", 1)[1].strip("'")) as status:
+        stanzas = status.read().split("\n\n")
+    path = os.path.join(scratch, "status")
+    with open(path, "w") as copy:
+        copy.write("\n\n".join(stanza for stanza in stanzas if f"Package: {package}" not in stanza.splitlines()))
+    return path
+
+
+def check_apt_would_install(deb, scratch):
+    """The dependencies resolve against what this Debian offers, whether or
+    not a Kinetrope is installed already."""
     if not shutil.which("apt-get"):
         return
-    result = run("apt-get", "install", "--simulate", "--no-install-recommends", os.path.abspath(deb), check=False)
+    status = status_without("kinetrope", scratch)
+    result = run("apt-get", "-o", f"Dir::State::status={status}", "install", "--simulate", "--no-install-recommends",
+                 os.path.abspath(deb), check=False)
     expect(result.returncode == 0, f"apt would not install the package:\n{result.stdout}{result.stderr}")
     expect("Inst kinetrope" in result.stdout, f"apt's plan does not install kinetrope:\n{result.stdout}")
 
@@ -114,7 +131,7 @@ def main():
         deb = build_package(cpack, build, os.path.join(scratch, "out"))
         check_fields_and_files(deb)
         lint(lintian, deb)
-        check_apt_would_install(deb)
+        check_apt_would_install(deb, scratch)
         root = os.path.join(scratch, "root")
         unpack(deb, root)
         start_unpacked(root, scratch)

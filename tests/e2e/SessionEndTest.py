@@ -8,9 +8,9 @@ Usage: SessionEndTest.py <kinetrope executable> <folder with the shaders>
 Exits 0 when every check passes; prints what failed otherwise.
 """
 import tempfile
-import time
 
-from Support import Program, Shot, arguments, case, expect, is_background, run, run_test, window_geometry
+from Support import (Program, Shot, arguments, case, expect, is_background, run, run_test, wait_for_geometry,
+                     wait_until, window_geometry)
 
 WIDTH, HEIGHT = 640, 480
 
@@ -30,11 +30,10 @@ def check_case(exe, shaders, before_signal):
             # A layout that only the closing main window saves: a new size and
             # the status bar hidden (View, Status Bar).
             run("xdotool", "windowsize", "--sync", window, str(WIDTH), str(HEIGHT))
-            run("xdotool", "key", "--window", window, "alt+v")
-            time.sleep(0.5)
+            wait_for_geometry(window, width=WIDTH, height=HEIGHT)
+            program.menu(["alt+v"])
             run("xdotool", "key", "s")
-            time.sleep(0.8)
-            expect(not status_bar_shown(window), "View, Status Bar did not hide the status bar")
+            wait_until(lambda: not status_bar_shown(window), "View, Status Bar hiding the status bar")
             before_signal(program)
             program.terminate()
 
