@@ -1,7 +1,7 @@
 // The program's shell on the offscreen platform: the application object
-// starts the real program (document, main frame, view, bars) once, with its
-// settings in a temporary folder, and the tests drive it through its menus,
-// buttons, keys and mouse.
+// starts the real program (document, main frame, view, bars) for each test,
+// in a process of its own, with its settings in a temporary folder, and the
+// tests drive it through its menus, buttons, keys and mouse.
 
 #include "app/KinetropeApp.h"
 #include "doc/KinetropeDoc.h"
@@ -783,8 +783,8 @@ TEST_F(ShellTest, LookSwitchesUnderWindowSystemResizesKeepTheProgramDrawing)
     QApplication::processEvents();
 }
 
-// Last: closing the frame ends the program.
-TEST_F(ShellTest, ZClosingTheFrameEndsTheLoopWithoutTouchingTheView)
+// Closing the frame ends the program.
+TEST_F(ShellTest, ClosingTheFrameEndsTheLoopWithoutTouchingTheView)
 {
     // The loop animates the registered view until then.
     ASSERT_EQ(theApp.m_pRenderView, View());
@@ -796,7 +796,7 @@ TEST_F(ShellTest, ZClosingTheFrameEndsTheLoopWithoutTouchingTheView)
     EXPECT_EQ(AfxGetOleTermCount(), termsBefore + 1);
 }
 
-TEST_F(ShellTest, ZAMinimisedWindowGetsNoFramesWhileTheLoopRuns)
+TEST_F(ShellTest, AMinimisedWindowGetsNoFramesWhileTheLoopRuns)
 {
     QWidget* frame = FrameWidget();
     auto* view = static_cast<win32::LayerWindow*>(ViewWidget());
