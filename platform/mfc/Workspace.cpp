@@ -143,8 +143,9 @@ int BarCount(const QMainWindow& mainWindow)
                             ToolBarLayout::kMaxUserBars);
 }
 
-// Keeps the restored size only when it fits the available area of the
-// window's screen, and moves a place partly outside that area inside it.
+// Keeps the restored size only when it is a size at all and fits the
+// available area of the window's screen, and moves a place partly outside
+// that area inside it.
 void KeepOnScreen(QWidget& topLevel, const QRect& before, Qt::WindowStates stateBefore)
 {
     QScreen* screen = QGuiApplication::screenAt(topLevel.geometry().center());
@@ -155,7 +156,7 @@ void KeepOnScreen(QWidget& topLevel, const QRect& before, Qt::WindowStates state
     const QRect available = screen->availableGeometry();
     const QRect normal = topLevel.normalGeometry().isValid() ? topLevel.normalGeometry() : topLevel.geometry();
     for (const QRect& rect : {topLevel.geometry(), normal}) {
-        if (rect.width() > available.width() || rect.height() > available.height()) {
+        if (rect.isEmpty() || rect.width() > available.width() || rect.height() > available.height()) {
             topLevel.setWindowState(stateBefore);
             topLevel.setGeometry(before);
             return;

@@ -82,7 +82,8 @@ def main():
             expect(peak <= clean_peak + MEMORY_MARGIN_MB,
                    f"the damaged layout took the program to {peak} MiB, a clean start to {clean_peak} MiB")
             box = program.wait_for_window(BOX_TITLE)
-            run("xdotool", "key", "--window", box, "Return")
+            run("xdotool", "windowfocus", "--sync", box)
+            run("xdotool", "key", "Return")
             expect(wait_until_gone(BOX_TITLE, 10.0), "the message about the damaged layout did not close")
             program.exit()
         sizes = saved_value_sizes(path)

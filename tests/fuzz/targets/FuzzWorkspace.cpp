@@ -1,6 +1,7 @@
 // Any bytes given to the saved workspace reader, as the bars' state and the
 // window's geometry, leave a frame like the program's either as it was or
-// restored with its window inside the screen's available area. Qt's own
+// restored with its window (unless maximised or full screen) inside the
+// screen's available area. Qt's own
 // reader of the bars trusts the counts it reads, so this is where a forged
 // count would hang or swell the program.
 #include "platform/mfc/Workspace.h"
@@ -59,6 +60,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     g_application = std::make_unique<QApplication>(*argc, *argv);
     g_frame = std::make_unique<Frame>();
+    // Qt loads fonts and styles on first use, and keeps them for good: they
+    // are loaded here, not charged to the first input.
+    g_frame->top.show();
+    QApplication::processEvents();
+    g_frame->top.hide();
     return 0;
 }
 
@@ -79,7 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const mfc::WorkspaceRestore restored = mfc::RestoreWorkspaceBytes(bars, geometry, frame.top, *frame.main);
     if (restored == mfc::WorkspaceRestore::Restored) {
         const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-        if (!available.contains(frame.top.geometry()) && frame.top.geometry() != before)
+        // A maximised or full-screen window takes its place from the screen
+        // as it shows.
+        if (frame.top.windowState() == Qt::WindowNoState && !available.contains(frame.top.geometry()) &&
+            frame.top.geometry() != before)
             std::abort();
     }
     frame.main->restoreState(frame.defaultBars, mfc::kWorkspaceVersion);
