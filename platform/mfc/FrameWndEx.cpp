@@ -199,14 +199,16 @@ BOOL CFrameWndEx::IsFrameCommand(UINT nID) const
     return FALSE;
 }
 
-void CFrameWndEx::SaveToolBarLayout()
+namespace {
+
+ToolBarLayout CurrentLayout(CFrameWnd* frame, const std::vector<std::unique_ptr<CMFCToolBar>>& userToolBars)
 {
     ToolBarLayout layout;
-    if (CMFCToolBar* standard = StandardToolBar(this); standard && standard->IsChanged()) {
+    if (CMFCToolBar* standard = StandardToolBar(frame); standard && standard->IsChanged()) {
         layout.bStandardChanged = TRUE;
         layout.standardButtons = ButtonsOf(*standard);
     }
-    for (const auto& bar : m_userToolBars) {
+    for (const auto& bar : userToolBars) {
         ToolBarLayoutBar saved;
         saved.nID = bar->GetWidget()->property("paneID").toUInt();
         CString name;
@@ -216,7 +218,19 @@ void CFrameWndEx::SaveToolBarLayout()
         saved.buttons = ButtonsOf(*bar);
         layout.userBars.push_back(std::move(saved));
     }
-    const std::vector<BYTE> bytes = EncodeToolBarLayout(layout);
+    return layout;
+}
+
+} // namespace
+
+void CFrameWndEx::SaveToolBarLayout()
+{
+    const std::vector<BYTE> bytes = EncodeToolBarLayout(CurrentLayout(this, m_userToolBars));
+    if (!m_damagedLayoutDefaults.empty()) {
+        if (bytes == m_damagedLayoutDefaults)
+            return;
+        m_damagedLayoutDefaults.clear();
+    }
     if (auto settings = AppSettings()) {
         settings->setValue(LayoutKey(), QByteArray(reinterpret_cast<const char*>(bytes.data()),
                                                    static_cast<qsizetype>(bytes.size())));
@@ -226,23 +240,33 @@ void CFrameWndEx::SaveToolBarLayout()
 
 void CFrameWndEx::LoadToolBarLayout()
 {
+    m_damagedLayoutDefaults.clear();
     auto settings = AppSettings();
-    if (!settings)
+    if (!settings || !settings->contains(LayoutKey()))
         return;
+    // A value that is not bytes is read as its text, which is no layout.
     const QByteArray stored = settings->value(LayoutKey()).toByteArray();
     ToolBarLayout decoded;
-    if (!DecodeToolBarLayout(std::span(reinterpret_cast<const BYTE*>(stored.constData()),
-                                       static_cast<size_t>(stored.size())),
-                             decoded))
+    const ToolBarLayoutRead read = DecodeToolBarLayout(
+        std::span(reinterpret_cast<const BYTE*>(stored.constData()), static_cast<size_t>(stored.size())), decoded);
+    if (read == ToolBarLayoutRead::OtherVersion)
         return;
     CMFCToolBarImages* images = CMFCToolBar::GetUserImages();
     const UINT first = m_uiUserToolbarFirst;
     const UINT last = first ? m_uiUserToolbarLast : 0;
-    const ToolBarLayout layout = SanitizeToolBarLayout(decoded, first ? first : 1, last, images ? images->GetCount() : 0,
-                                                       [this](UINT nID) { return IsFrameCommand(nID) != FALSE; });
-    if (CMFCToolBar* standard = StandardToolBar(this); standard && layout.bStandardChanged)
-        SetButtons(*standard, layout.standardButtons);
-    for (const ToolBarLayoutBar& saved : layout.userBars) {
+    const std::optional<ToolBarLayout> layout =
+        read == ToolBarLayoutRead::Layout
+            ? SanitizeToolBarLayout(decoded, first ? first : 1, last, images ? images->GetCount() : 0,
+                                    [this](UINT nID) { return IsFrameCommand(nID) != FALSE; })
+            : std::nullopt;
+    if (!layout) {
+        m_damagedLayoutDefaults = EncodeToolBarLayout(CurrentLayout(this, m_userToolBars));
+        mfc::TellLayoutDamaged(*settings);
+        return;
+    }
+    if (CMFCToolBar* standard = StandardToolBar(this); standard && layout->bStandardChanged)
+        SetButtons(*standard, layout->standardButtons);
+    for (const ToolBarLayoutBar& saved : layout->userBars) {
         CMFCToolBar* bar = CreateUserToolBar(saved.nID, CString(saved.strName));
         if (!bar)
             continue;

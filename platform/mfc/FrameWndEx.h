@@ -48,10 +48,13 @@ public:
     // when it is not one of the frame's user-defined toolbars.
     BOOL DeleteToolBar(CMFCToolBar* pToolBar);
 
-    // Platform: writes the customised toolbars to the workspace section.
+    // Platform: writes the customised toolbars to the workspace section,
+    // unless the saved layout was damaged and they are still the defaults it
+    // was reset to: the damaged value stays until the user changes the layout.
     void SaveToolBarLayout();
     // Platform: rebuilds the customised toolbars from the workspace
-    // section; what cannot be restored is left as it is.
+    // section. A damaged saved layout is not restored at all, and the user is
+    // told so.
     void LoadToolBarLayout();
     // Platform: whether command nID belongs to the frame: in its menu or on
     // a toolbar's resource.
@@ -87,6 +90,9 @@ private:
     UINT m_uiUserToolbarLast = 0;
     std::vector<std::unique_ptr<CMFCToolBar>> m_userToolBars;
     BOOL m_bLoaded = FALSE;
+    // The encoded default layout while a damaged saved one is kept; empty
+    // otherwise.
+    std::vector<BYTE> m_damagedLayoutDefaults;
 };
 
 // The name of the workspace value that holds the saved toolbar layout.

@@ -20,8 +20,16 @@ namespace {
 // write a byte, which the loop reads as an ordinary event.
 int g_signalSockets[2] = {-1, -1};
 
-void OnTerminationSignal(int)
+void OnTerminationSignal(int signal)
 {
+    if (!win32::MessageLoopStarted()) {
+        // Start-up may be stuck, and there is nothing to save yet: the
+        // signal ends the program as if it had no handler. SA_RESETHAND
+        // restored that action; the signal, held while the handler runs, is
+        // delivered as it returns.
+        ::raise(signal);
+        return;
+    }
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(g_signalSockets[1], &byte, 1);
 }

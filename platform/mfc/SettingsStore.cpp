@@ -14,6 +14,7 @@
 namespace {
 
 bool g_told = false;
+bool g_toldDamaged = false;
 
 // Why the file cannot be written: a file where a folder of its path should
 // be, a read-only file or a folder that may not be written.
@@ -29,6 +30,12 @@ QString Reason(const QString& path)
     if (file.exists() && !file.isWritable())
         return QStringLiteral("the file is read-only");
     return QStringLiteral("the folder \"%1\" cannot be written").arg(QDir::toNativeSeparators(folder));
+}
+
+QString AppName()
+{
+    const CWinApp* app = AfxGetApp();
+    return app ? QString::fromStdString(app->GetAppName().Str()) : QStringLiteral("The program");
 }
 
 void Tell(const QString& text)
@@ -55,13 +62,21 @@ bool SaveSettings(QSettings& settings)
         return true;
     if (!g_told && QCoreApplication::instance()) {
         g_told = true;
-        const CWinApp* app = AfxGetApp();
-        const QString name = app ? QString::fromStdString(app->GetAppName().Str()) : QStringLiteral("The program");
         Tell(QStringLiteral("%1 cannot save its settings to \"%2\": %3.\n"
                             "The look, the window, the bars and the recent files as they are now will not be remembered.")
-                 .arg(name, QDir::toNativeSeparators(settings.fileName()), Reason(settings.fileName())));
+                 .arg(AppName(), QDir::toNativeSeparators(settings.fileName()), Reason(settings.fileName())));
     }
     return false;
+}
+
+void TellLayoutDamaged(const QSettings& settings)
+{
+    if (g_toldDamaged || !QCoreApplication::instance())
+        return;
+    g_toldDamaged = true;
+    Tell(QStringLiteral("The saved layout of the window and its bars in \"%1\" is damaged; %2 starts with the default "
+                        "layout.\nThe file is left as it is until you change the layout.")
+             .arg(QDir::toNativeSeparators(settings.fileName()), AppName()));
 }
 
 }  // namespace mfc

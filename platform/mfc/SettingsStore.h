@@ -1,6 +1,6 @@
 #pragma once
 // Writing the application's settings store out, and telling the user when it
-// cannot be written. Platform-internal.
+// cannot be written or a saved layout in it is damaged. Platform-internal.
 
 class QSettings;
 
@@ -12,5 +12,9 @@ namespace mfc {
 // up; on standard error otherwise), and false is returned: the program goes
 // on with its settings unsaved.
 bool SaveSettings(QSettings& settings);
+
+// Tells the user, once per run and in the same manner, that the saved layout
+// of the window or its bars in settings was damaged and the defaults are used.
+void TellLayoutDamaged(const QSettings& settings);
 
 }  // namespace mfc

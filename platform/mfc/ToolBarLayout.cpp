@@ -7,10 +7,11 @@
 namespace {
 
 constexpr BYTE kTag[4] = {'K', 'T', 'B', 'L'};
-// Far more than any bar can show; a larger count is damage, not a layout.
-constexpr size_t kMaxButtons = 1024;
-constexpr size_t kMaxBars = 255;
+constexpr size_t kMaxButtons = ToolBarLayout::kMaxButtons;
+constexpr size_t kMaxBars = ToolBarLayout::kMaxUserBars;
 constexpr size_t kMaxName = 255;
+// A button is its command and its image, four bytes each.
+constexpr size_t kButtonBytes = 8;
 
 class Writer {
 public:
@@ -40,8 +41,9 @@ private:
     std::vector<BYTE> m_bytes;
 };
 
-// Every read checks the bytes left, so a short or forged value stops the
-// reader instead of reading past the end.
+// Every read checks the bytes left, and every count is checked against its
+// limit and the bytes left before anything is allocated, so a short or
+// forged value stops the reader at once.
 class Reader {
 public:
     explicit Reader(std::span<const BYTE> bytes) : m_bytes(bytes) {}
@@ -80,9 +82,10 @@ public:
     bool Buttons(std::vector<ToolBarLayoutButton>& buttons)
     {
         WORD count = 0;
-        if (!Word(count) || count > kMaxButtons)
+        if (!Word(count) || count > kMaxButtons || count * kButtonBytes > Left())
             return false;
         std::vector<ToolBarLayoutButton> read;
+        read.reserve(count);
         for (WORD i = 0; i < count; ++i) {
             DWORD nID = 0, image = 0;
             if (!Dword(nID) || !Dword(image))
@@ -92,6 +95,7 @@ public:
         buttons = std::move(read);
         return true;
     }
+    size_t Left() const { return m_bytes.size() - m_at; }
 
 private:
     std::span<const BYTE> m_bytes;
@@ -124,71 +128,69 @@ std::vector<BYTE> EncodeToolBarLayout(const ToolBarLayout& layout)
     return out.Take();
 }
 
-BOOL DecodeToolBarLayout(std::span<const BYTE> bytes, ToolBarLayout& out)
+ToolBarLayoutRead DecodeToolBarLayout(std::span<const BYTE> bytes, ToolBarLayout& out)
 {
     out = ToolBarLayout();
     Reader in(bytes);
     for (BYTE expected : kTag) {
         BYTE b = 0;
         if (!in.Byte(b) || b != expected)
-            return FALSE;
+            return ToolBarLayoutRead::Damaged;
     }
     WORD version = 0;
-    if (!in.Word(version) || version != ToolBarLayout::kVersion)
-        return FALSE;
+    if (!in.Word(version))
+        return ToolBarLayoutRead::Damaged;
+    if (version != ToolBarLayout::kVersion)
+        return ToolBarLayoutRead::OtherVersion;
 
+    ToolBarLayout read;
     BYTE standard = 0;
     if (!in.Byte(standard) || standard > 1)
-        return TRUE;
-    if (standard == 1) {
-        if (!in.Buttons(out.standardButtons))
-            return TRUE;
-        out.bStandardChanged = TRUE;
-    }
+        return ToolBarLayoutRead::Damaged;
+    if (standard == 1 && !in.Buttons(read.standardButtons))
+        return ToolBarLayoutRead::Damaged;
+    read.bStandardChanged = standard;
 
     BYTE bars = 0;
-    if (!in.Byte(bars))
-        return TRUE;
+    if (!in.Byte(bars) || bars > kMaxBars)
+        return ToolBarLayoutRead::Damaged;
     for (BYTE i = 0; i < bars; ++i) {
         ToolBarLayoutBar bar;
         DWORD nID = 0;
         BYTE visible = 0, length = 0;
         if (!in.Dword(nID) || !in.Byte(visible) || visible > 1 || !in.Byte(length) ||
             !in.Text(length, bar.strName) || !in.Buttons(bar.buttons))
-            break;
+            return ToolBarLayoutRead::Damaged;
         bar.nID = static_cast<UINT>(nID);
         bar.bVisible = visible;
-        out.userBars.push_back(std::move(bar));
+        read.userBars.push_back(std::move(bar));
     }
-    return TRUE;
+    if (in.Left() != 0)
+        return ToolBarLayoutRead::Damaged;
+    out = std::move(read);
+    return ToolBarLayoutRead::Layout;
 }
 
-ToolBarLayout SanitizeToolBarLayout(const ToolBarLayout& layout, UINT uiFirstId, UINT uiLastId,
-                                    int nUserImages, const std::function<bool(UINT)>& isKnownCommand)
+std::optional<ToolBarLayout> SanitizeToolBarLayout(const ToolBarLayout& layout, UINT uiFirstId, UINT uiLastId,
+                                                   int nUserImages,
+                                                   const std::function<bool(UINT)>& isKnownCommand)
 {
-    auto keep = [&](const std::vector<ToolBarLayoutButton>& buttons) {
-        std::vector<ToolBarLayoutButton> kept;
-        for (ToolBarLayoutButton button : buttons) {
+    auto keep = [&](std::vector<ToolBarLayoutButton>& buttons) {
+        for (ToolBarLayoutButton& button : buttons) {
             if (button.nID != 0 && !isKnownCommand(button.nID))
-                continue;
+                return false;
             if (button.nID == 0 || button.iUserImage < -1 || button.iUserImage >= nUserImages)
                 button.iUserImage = -1;
-            kept.push_back(button);
         }
-        return kept;
+        return true;
     };
 
-    ToolBarLayout result;
-    result.bStandardChanged = layout.bStandardChanged;
-    if (layout.bStandardChanged)
-        result.standardButtons = keep(layout.standardButtons);
+    ToolBarLayout result = layout;
+    if (!keep(result.standardButtons))
+        return std::nullopt;
     std::set<UINT> seen;
-    for (const ToolBarLayoutBar& bar : layout.userBars) {
-        if (bar.nID < uiFirstId || bar.nID > uiLastId || !seen.insert(bar.nID).second)
-            continue;
-        ToolBarLayoutBar kept = bar;
-        kept.buttons = keep(bar.buttons);
-        result.userBars.push_back(std::move(kept));
-    }
+    for (ToolBarLayoutBar& bar : result.userBars)
+        if (bar.nID < uiFirstId || bar.nID > uiLastId || !seen.insert(bar.nID).second || !keep(bar.buttons))
+            return std::nullopt;
     return result;
 }

@@ -2,12 +2,13 @@
 // The saved layout of the frame's customised toolbars: the buttons of the
 // standard toolbar when the user changed them, and each user-defined
 // toolbar with its id, name, visibility and buttons. Encoding and decoding
-// are pure functions over bytes, so a damaged or hostile saved value can
-// only ever yield a smaller layout.
+// are pure functions over bytes: a damaged or hostile saved value is
+// refused as a whole, after work bounded by its size.
 
 #include "platform/mfc/AfxDefs.h"
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -34,6 +35,10 @@ struct ToolBarLayoutBar {
 struct ToolBarLayout {
     // The layout's format; a saved value of another version is ignored.
     static constexpr WORD kVersion = 1;
+    // The most user-defined toolbars a frame has.
+    static constexpr size_t kMaxUserBars = 10;
+    // The most buttons one toolbar holds, far more than any bar can show.
+    static constexpr size_t kMaxButtons = 256;
 
     // TRUE when the standard toolbar's buttons differ from its resource.
     BOOL bStandardChanged = FALSE;
@@ -44,18 +49,27 @@ struct ToolBarLayout {
 };
 
 // The bytes of a layout: a tag and kVersion, then the standard toolbar and
-// the user-defined toolbars, integers little-endian, names in UTF-8.
+// the user-defined toolbars, integers little-endian, names in UTF-8 of at
+// most 255 bytes. Toolbars and buttons beyond the limits above are left out.
 std::vector<BYTE> EncodeToolBarLayout(const ToolBarLayout& layout);
 
-// Reads bytes written by EncodeToolBarLayout. FALSE, with `out` empty, when
-// the tag or the version is wrong. Otherwise TRUE with every toolbar read in
-// full before the bytes end or stop making sense; a torn standard toolbar
-// leaves it unchanged.
-BOOL DecodeToolBarLayout(std::span<const BYTE> bytes, ToolBarLayout& out);
+enum class ToolBarLayoutRead {
+    Layout,        // the bytes were a whole layout
+    OtherVersion,  // a layout of another format version
+    Damaged,       // anything else
+};
 
-// The part of `layout` the frame can restore: buttons whose command
-// isKnownCommand accepts (separators stay) and whose image is below
-// nUserImages, user-defined toolbars whose id lies in
-// uiFirstId..uiLastId, the first of each id only.
-ToolBarLayout SanitizeToolBarLayout(const ToolBarLayout& layout, UINT uiFirstId, UINT uiLastId,
-                                    int nUserImages, const std::function<bool(UINT)>& isKnownCommand);
+// Reads bytes written by EncodeToolBarLayout. `out` is the layout read, and
+// empty unless the result is Layout: a count beyond the limits or the bytes
+// left, a flag other than 0 or 1, a short value or bytes after the last
+// toolbar make the whole value Damaged.
+ToolBarLayoutRead DecodeToolBarLayout(std::span<const BYTE> bytes, ToolBarLayout& out);
+
+// The layout the frame restores from `layout`: buttons whose image is not
+// below nUserImages use their command's own image (the user image file may
+// be missing). Empty when a toolbar id lies outside uiFirstId..uiLastId or
+// comes twice, or a button's command is not one isKnownCommand accepts
+// (separators, 0, are): such a layout is damaged.
+std::optional<ToolBarLayout> SanitizeToolBarLayout(const ToolBarLayout& layout, UINT uiFirstId, UINT uiLastId,
+                                                   int nUserImages,
+                                                   const std::function<bool(UINT)>& isKnownCommand);

@@ -69,7 +69,16 @@ bool WithWorkspace(const CWinApp& app, CFrameWndEx* pFrame, Work work)
 BOOL CWinAppEx::LoadState(CFrameWndEx* pFrame)
 {
     PreLoadState();
-    const bool restored = WithWorkspace(*this, pFrame, mfc::RestoreWorkspace);
+    m_damagedWorkspaceDefaults.clear();
+    const bool restored = WithWorkspace(*this, pFrame, [this](QSettings& settings, QWidget& window,
+                                                              QMainWindow& mainWindow) {
+        const mfc::WorkspaceRestore result = mfc::RestoreWorkspace(settings, window, mainWindow);
+        if (result == mfc::WorkspaceRestore::Damaged) {
+            m_damagedWorkspaceDefaults = mfc::WorkspaceLayout(window, mainWindow).toStdString();
+            mfc::TellLayoutDamaged(settings);
+        }
+        return result == mfc::WorkspaceRestore::Restored;
+    });
     LoadCustomState();
     return restored ? TRUE : FALSE;
 }
@@ -77,7 +86,13 @@ BOOL CWinAppEx::LoadState(CFrameWndEx* pFrame)
 BOOL CWinAppEx::SaveState(CFrameWndEx* pFrame)
 {
     PreSaveState();
-    const bool saved = WithWorkspace(*this, pFrame, [](QSettings& settings, QWidget& window, QMainWindow& mainWindow) {
+    const bool saved = WithWorkspace(*this, pFrame, [this](QSettings& settings, QWidget& window,
+                                                           QMainWindow& mainWindow) {
+        if (!m_damagedWorkspaceDefaults.empty()) {
+            if (mfc::WorkspaceLayout(window, mainWindow).toStdString() == m_damagedWorkspaceDefaults)
+                return true;
+            m_damagedWorkspaceDefaults.clear();
+        }
         mfc::SaveWorkspace(settings, window, mainWindow);
         return mfc::SaveSettings(settings);
     });

@@ -8,6 +8,7 @@
 #include "platform/mfc/WinApp.h"
 
 #include <memory>
+#include <string>
 
 class CFrameWndEx;
 
@@ -32,10 +33,12 @@ public:
     BOOL IsResourceSmartUpdate() const { return m_bResourceSmartUpdate; }
 
     // Called by the main frame once it is loaded: PreLoadState, then the
-    // saved state, then LoadCustomState.
+    // saved state, then LoadCustomState. A damaged saved state is not
+    // applied, and the user is told so.
     virtual BOOL LoadState(CFrameWndEx* pFrame);
     // Called by the main frame as it closes: PreSaveState, then the state is
-    // saved, then SaveCustomState.
+    // saved, then SaveCustomState. A damaged saved state stays as it is
+    // while the user has not changed the window and bars from the defaults.
     virtual BOOL SaveState(CFrameWndEx* pFrame);
     // Called before the main frame's state is loaded.
     virtual void PreLoadState();
@@ -52,4 +55,7 @@ private:
     BOOL m_bTaskbarInteraction = TRUE;
     std::unique_ptr<CContextMenuManager> m_pContextMenuManager;
     std::unique_ptr<CTooltipManager> m_pTooltipManager;
+    // The default workspace while a damaged saved one is kept; empty
+    // otherwise.
+    std::string m_damagedWorkspaceDefaults;
 };

@@ -7,9 +7,13 @@
 #include <QEventLoop>
 
 #include <algorithm>
+#include <csignal>
 #include <deque>
 
 namespace {
+
+// Set once and never cleared; read by signal handlers.
+volatile std::sig_atomic_t g_messageLoopStarted = 0;
 
 std::deque<MSG>& PostedMessages()
 {
@@ -56,6 +60,11 @@ void DeliverWindowSystemEvents(QEventLoop::ProcessEventsFlags flags)
 
 namespace win32 {
 
+bool MessageLoopStarted()
+{
+    return g_messageLoopStarted != 0;
+}
+
 void ForgetWindowMessages(HWND hWnd)
 {
     auto& queue = PostedMessages();
@@ -68,6 +77,7 @@ void ForgetWindowMessages(HWND hWnd)
 
 BOOL PeekMessageW(MSG* msg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg)
 {
+    g_messageLoopStarted = 1;
     if (TakePosted(msg, hWnd, wMsgFilterMin, wMsgFilterMax, wRemoveMsg))
         return TRUE;
     DeliverWindowSystemEvents(QEventLoop::AllEvents);
@@ -76,6 +86,7 @@ BOOL PeekMessageW(MSG* msg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, U
 
 BOOL GetMessageW(MSG* msg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax)
 {
+    g_messageLoopStarted = 1;
     while (!TakePosted(msg, hWnd, wMsgFilterMin, wMsgFilterMax, PM_REMOVE)) {
         if (!QCoreApplication::instance())
             return FALSE;

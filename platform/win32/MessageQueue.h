@@ -48,3 +48,11 @@ void PostQuitMessage(int nExitCode);
 // Sends the message to the window's procedure at once; 0 for a handle that
 // names no live window.
 LRESULT SendMessageW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+namespace win32 {
+
+// Whether a message loop has taken messages from the queue: false until the
+// first PeekMessageW or GetMessageW. Safe to call from a signal handler.
+bool MessageLoopStarted();
+
+} // namespace win32

@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
@@ -734,8 +735,7 @@ TEST_F(CustomizeTest, CustomisedWorkspaceSurvivesARestart)
 struct BadLayout {
     const char* what;
     std::function<std::vector<BYTE>()> bytes;
-    size_t userBars;
-    bool standardChanged;
+    bool damaged;
 };
 
 void PrintTo(const BadLayout& c, std::ostream* os)
@@ -745,28 +745,41 @@ void PrintTo(const BadLayout& c, std::ostream* os)
 
 class BadLayoutTest : public CustomizeTest, public testing::WithParamInterface<BadLayout> {};
 
-TEST_P(BadLayoutTest, ValidPartOrDefaults)
+// A layout that cannot be restored whole is not restored at all: the frame
+// starts with the default toolbars, and the user hears of a damaged one once
+// per run.
+TEST_P(BadLayoutTest, DefaultsInstead)
 {
     const BadLayout& c = GetParam();
-    CMainFrame* frame = Restart([&] { WriteLayout(c.bytes()); });
+    CMainFrame* frame = nullptr;
+    QStringList told;
+    WithModal(
+        [&] {
+            frame = Restart([&] { WriteLayout(c.bytes()); });
+            Settle();
+        },
+        [&](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
+                told << box->text();
+        });
     ASSERT_NE(frame, nullptr) << c.what;
-    EXPECT_EQ(UserToolBars().size(), c.userBars) << c.what;
-    EXPECT_EQ(frame->GetToolBarPane().IsChanged() != FALSE, c.standardChanged) << c.what;
-    for (CMFCToolBar* bar : UserToolBars()) {
-        EXPECT_GE(PaneID(bar), kFirstUserToolBar);
-        EXPECT_LE(PaneID(bar), kLastUserToolBar);
-        EXPECT_TRUE(bar->IsCustomizeButtonEnabled());
-        for (UINT nID : bar->GetButtonIDs())
-            EXPECT_TRUE(nID == 0 || frame->IsFrameCommand(nID)) << nID;
-    }
+    EXPECT_TRUE(UserToolBars().empty()) << c.what;
+    EXPECT_FALSE(frame->GetToolBarPane().IsChanged()) << c.what;
+    EXPECT_LE(told.size(), c.damaged ? 1 : 0) << c.what;
+    for (const QString& text : told)
+        EXPECT_TRUE(text.contains(QStringLiteral("is damaged"))) << text.toStdString();
 }
 
 std::vector<BYTE> ManyBars()
 {
     ToolBarLayout layout;
-    for (UINT i = 0; i < 14; ++i)
-        layout.userBars.push_back({kFirstUserToolBar + i, "Bar", TRUE, {{ID_FILE_OPEN, -1}, {4242, -1}}});
-    return EncodeToolBarLayout(layout);
+    for (UINT i = 0; i < 10; ++i)
+        layout.userBars.push_back({kFirstUserToolBar + i, "Bar", TRUE, {{ID_FILE_OPEN, -1}}});
+    std::vector<BYTE> bytes = EncodeToolBarLayout(layout);
+    // The count of user toolbars, after the tag, the version and the
+    // standard toolbar's flag, says one more than follow.
+    bytes[7] = 11;
+    return bytes;
 }
 
 std::vector<BYTE> DuplicatesAndUnknowns()
@@ -790,12 +803,12 @@ std::vector<BYTE> Truncated()
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, BadLayoutTest,
-    testing::Values(BadLayout{"garbage", [] { return std::vector<BYTE>{0xDE, 0xAD, 0xBE, 0xEF, 1, 2, 3}; }, 0, false},
-                    BadLayout{"empty", [] { return std::vector<BYTE>{}; }, 0, false},
-                    BadLayout{"other version", [] { auto b = ManyBars(); b[4] = 9; return b; }, 0, false},
-                    BadLayout{"more than ten", ManyBars, 10, false},
-                    BadLayout{"duplicates and unknown commands", DuplicatesAndUnknowns, 2, true},
-                    BadLayout{"truncated", Truncated, 1, true}),
+    testing::Values(BadLayout{"garbage", [] { return std::vector<BYTE>{0xDE, 0xAD, 0xBE, 0xEF, 1, 2, 3}; }, true},
+                    BadLayout{"empty", [] { return std::vector<BYTE>{}; }, true},
+                    BadLayout{"other version", [] { auto b = ManyBars(); b[4] = 9; return b; }, false},
+                    BadLayout{"more than ten", ManyBars, true},
+                    BadLayout{"duplicates and unknown commands", DuplicatesAndUnknowns, true},
+                    BadLayout{"truncated", Truncated, true}),
     [](const testing::TestParamInfo<BadLayout>& param) {
         std::string name = param.param.what;
         for (char& ch : name)

@@ -1,10 +1,12 @@
 // The saved toolbar layout: what is written reads back the same, and
-// damaged or hostile bytes yield the part that was whole, never more.
+// damaged or hostile bytes are refused as a whole.
 
 #include "platform/mfc/ToolBarLayout.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <set>
 
 namespace {
@@ -30,11 +32,19 @@ bool Known(UINT nID)
     return known.count(nID) != 0;
 }
 
+using Read = ToolBarLayoutRead;
+
 TEST(ToolBarLayoutTest, RoundTrip)
 {
-    for (const ToolBarLayout& layout : {ToolBarLayout(), Sample()}) {
+    ToolBarLayout full;
+    full.bStandardChanged = TRUE;
+    full.standardButtons.assign(ToolBarLayout::kMaxButtons, {57600, -1});
+    for (UINT i = 0; i < ToolBarLayout::kMaxUserBars; ++i)
+        full.userBars.push_back({kFirst + i, std::string(255, 'n'), i % 2 ? TRUE : FALSE,
+                                 std::vector<ToolBarLayoutButton>(ToolBarLayout::kMaxButtons, {32771, 1})});
+    for (const ToolBarLayout& layout : {ToolBarLayout(), Sample(), full}) {
         ToolBarLayout read;
-        ASSERT_TRUE(DecodeToolBarLayout(EncodeToolBarLayout(layout), read));
+        ASSERT_EQ(DecodeToolBarLayout(EncodeToolBarLayout(layout), read), Read::Layout);
         EXPECT_EQ(read, layout);
     }
 }
@@ -46,93 +56,128 @@ TEST(ToolBarLayoutTest, WrongTagOrVersionIsRefused)
         const char* what;
         size_t at;
         BYTE value;
+        Read expected;
     };
-    const Case cases[] = {{"tag", 0, 'X'}, {"tag end", 3, 0}, {"version", 4, 2}, {"version high byte", 5, 1}};
+    const Case cases[] = {{"tag", 0, 'X', Read::Damaged},
+                          {"tag end", 3, 0, Read::Damaged},
+                          {"version", 4, 2, Read::OtherVersion},
+                          {"version high byte", 5, 1, Read::OtherVersion}};
     for (const Case& c : cases) {
         std::vector<BYTE> bytes = good;
         bytes[c.at] = c.value;
         ToolBarLayout read = Sample();
-        EXPECT_FALSE(DecodeToolBarLayout(bytes, read)) << c.what;
+        EXPECT_EQ(DecodeToolBarLayout(bytes, read), c.expected) << c.what;
         EXPECT_EQ(read, ToolBarLayout()) << c.what;
     }
     ToolBarLayout read;
-    EXPECT_FALSE(DecodeToolBarLayout({}, read));
+    EXPECT_EQ(DecodeToolBarLayout({}, read), Read::Damaged);
     const std::vector<BYTE> text = {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'};
-    EXPECT_FALSE(DecodeToolBarLayout(text, read));
+    EXPECT_EQ(DecodeToolBarLayout(text, read), Read::Damaged);
 }
 
-// Cut anywhere, the bytes give a prefix of the layout: the standard bar
-// whole or not at all, then the user bars read in full.
-TEST(ToolBarLayoutTest, TruncatedBytesGiveTheWholePart)
+// Cut anywhere, or with a byte more, the bytes are no layout at all.
+TEST(ToolBarLayoutTest, TruncatedOrLongerBytesAreDamaged)
 {
-    const ToolBarLayout full = Sample();
-    const std::vector<BYTE> bytes = EncodeToolBarLayout(full);
-    // The standard bar ends where the count of user bars begins.
-    ToolBarLayout standardOnly = full;
-    standardOnly.userBars.clear();
-    const size_t standardEnd = EncodeToolBarLayout(standardOnly).size() - 1;
-    size_t lastBars = 0;
+    std::vector<BYTE> bytes = EncodeToolBarLayout(Sample());
     for (size_t length = 0; length < bytes.size(); ++length) {
-        ToolBarLayout read;
-        const BOOL ok = DecodeToolBarLayout(std::span(bytes.data(), length), read);
-        EXPECT_EQ(ok, length >= 6) << length;
-        EXPECT_EQ(read.bStandardChanged != FALSE, length >= standardEnd) << length;
-        EXPECT_EQ(read.standardButtons, read.bStandardChanged ? full.standardButtons : decltype(full.standardButtons){})
-            << length;
-        ASSERT_LE(read.userBars.size(), full.userBars.size());
-        for (size_t i = 0; i < read.userBars.size(); ++i)
-            EXPECT_EQ(read.userBars[i], full.userBars[i]) << length;
-        EXPECT_GE(read.userBars.size(), lastBars) << length;
-        lastBars = read.userBars.size();
+        ToolBarLayout read = Sample();
+        EXPECT_EQ(DecodeToolBarLayout(std::span(bytes.data(), length), read), Read::Damaged) << length;
+        EXPECT_EQ(read, ToolBarLayout()) << length;
     }
-    EXPECT_EQ(lastBars, 1u);
-}
-
-TEST(ToolBarLayoutTest, ForgedCountsStopTheReader)
-{
-    std::vector<BYTE> bytes = EncodeToolBarLayout(ToolBarLayout());
-    // One user bar that claims 65535 buttons with none following.
-    bytes.back() = 1;
-    for (BYTE b : std::initializer_list<BYTE>{0x28, 0xE8, 0, 0, 1, 1, 'A', 0xFF, 0xFF})
-        bytes.push_back(b);
+    bytes.push_back(0);
     ToolBarLayout read;
-    EXPECT_TRUE(DecodeToolBarLayout(bytes, read));
-    EXPECT_TRUE(read.userBars.empty());
+    EXPECT_EQ(DecodeToolBarLayout(bytes, read), Read::Damaged);
 }
 
-TEST(ToolBarLayoutTest, SanitizeKeepsWhatTheFrameCanRestore)
+void Put(std::vector<BYTE>& bytes, std::uint32_t value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes.push_back(static_cast<BYTE>(value >> (8 * i)));
+}
+
+// Counts and flags beyond what a frame can have, each in an otherwise
+// well-formed value (padded with plenty of bytes where the count is beyond
+// the limits, not the bytes): refused as a whole.
+TEST(ToolBarLayoutTest, ForgedCountsAndFlagsAreDamaged)
+{
+    const std::vector<BYTE> header = {'K', 'T', 'B', 'L', 1, 0};
+    // One user bar: id, visibility, name length, name, then the buttons.
+    auto oneBar = [&](BYTE visible, BYTE nameLength, std::uint32_t buttons) {
+        std::vector<BYTE> bytes = header;
+        Put(bytes, 0, 1);
+        Put(bytes, 1, 1);
+        Put(bytes, kFirst, 4);
+        Put(bytes, visible, 1);
+        Put(bytes, nameLength, 1);
+        bytes.insert(bytes.end(), nameLength, 'A');
+        Put(bytes, buttons, 2);
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        std::vector<BYTE> bytes;
+        bool padded = true;
+    };
+    std::vector<Case> cases = {
+        {"standard flag 2", [&] { auto b = header; Put(b, 2, 1); return b; }()},
+        {"standard buttons 0xffff", [&] { auto b = header; Put(b, 1, 1); Put(b, 0xFFFF, 2); return b; }()},
+        {"standard buttons one over the limit",
+         [&] { auto b = header; Put(b, 1, 1); Put(b, ToolBarLayout::kMaxButtons + 1, 2); return b; }()},
+        {"eleven user bars", [&] { auto b = header; Put(b, 0, 1); Put(b, 11, 1); return b; }()},
+        {"255 user bars", [&] { auto b = header; Put(b, 0, 1); Put(b, 255, 1); return b; }()},
+        {"visibility 0x80", oneBar(0x80, 1, 0)},
+        {"buttons 0x7fff", oneBar(1, 1, 0x7FFF)},
+        {"name longer than the bytes", oneBar(1, 1, 0), false},
+        {"buttons beyond the bytes", oneBar(1, 1, 3), false},
+    };
+    // The name's length says 255 where three bytes follow.
+    cases[cases.size() - 2].bytes[6 + 2 + 4 + 1] = 255;
+    for (Case& c : cases) {
+        if (c.padded)
+            c.bytes.resize(c.bytes.size() + 64 * 1024, 0x7F);
+        ToolBarLayout read = Sample();
+        EXPECT_EQ(DecodeToolBarLayout(c.bytes, read), Read::Damaged) << c.what;
+        EXPECT_EQ(read, ToolBarLayout()) << c.what;
+    }
+}
+
+TEST(ToolBarLayoutTest, SanitizeDropsOnlyUserImagesThatAreMissing)
 {
     ToolBarLayout layout = Sample();
-    layout.standardButtons.push_back({4242, -1});
-    layout.userBars[0].buttons.push_back({4242, -1});
     layout.userBars[0].buttons.push_back({57600, 99});
-    layout.userBars.push_back({kFirst, "duplicate", TRUE, {{57600, -1}}});
-    layout.userBars.push_back({kLast + 1, "beyond", TRUE, {}});
-    layout.userBars.push_back({kFirst - 1, "before", TRUE, {}});
-    for (UINT nID = kFirst + 4; nID <= kLast; ++nID)
-        layout.userBars.push_back({nID, "more", TRUE, {}});
-
-    const ToolBarLayout kept = SanitizeToolBarLayout(layout, kFirst, kLast, 3, Known);
-    const std::vector<ToolBarLayoutButton> standard = {{57600, -1}, {0, -1}, {57601, -1}};
-    EXPECT_EQ(kept.standardButtons, standard);
-    ASSERT_EQ(kept.userBars.size(), 8u);
-    EXPECT_EQ(kept.userBars[0].strName, "Mine");
+    const std::optional<ToolBarLayout> kept = SanitizeToolBarLayout(layout, kFirst, kLast, 3, Known);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->standardButtons, layout.standardButtons);
     const std::vector<ToolBarLayoutButton> mine = {{32771, 2}, {0, -1}, {57664, -1}, {57600, -1}};
-    EXPECT_EQ(kept.userBars[0].buttons, mine);
-    std::set<UINT> ids;
-    for (const ToolBarLayoutBar& bar : kept.userBars) {
-        EXPECT_GE(bar.nID, kFirst);
-        EXPECT_LE(bar.nID, kLast);
-        EXPECT_TRUE(ids.insert(bar.nID).second) << bar.nID;
-    }
-}
+    EXPECT_EQ(kept->userBars[0].buttons, mine);
+    EXPECT_EQ(kept->userBars[1], layout.userBars[1]);
 
-TEST(ToolBarLayoutTest, SanitizeWithoutUserImagesDropsImageIndices)
-{
-    const ToolBarLayout kept = SanitizeToolBarLayout(Sample(), kFirst, kLast, 0, Known);
-    for (const ToolBarLayoutBar& bar : kept.userBars)
+    const std::optional<ToolBarLayout> noImages = SanitizeToolBarLayout(Sample(), kFirst, kLast, 0, Known);
+    ASSERT_TRUE(noImages.has_value());
+    for (const ToolBarLayoutBar& bar : noImages->userBars)
         for (const ToolBarLayoutButton& button : bar.buttons)
             EXPECT_EQ(button.iUserImage, -1);
+}
+
+// A layout naming a toolbar or command the frame does not have is damaged.
+TEST(ToolBarLayoutTest, SanitizeRefusesWhatTheFrameCannotHave)
+{
+    struct Case {
+        const char* what;
+        std::function<void(ToolBarLayout&)> damage;
+    };
+    const Case cases[] = {
+        {"unknown command on the standard bar", [](ToolBarLayout& l) { l.standardButtons.push_back({4242, -1}); }},
+        {"unknown command on a user bar", [](ToolBarLayout& l) { l.userBars[0].buttons.push_back({4242, -1}); }},
+        {"a user bar id twice", [](ToolBarLayout& l) { l.userBars.push_back({kFirst, "again", TRUE, {}}); }},
+        {"a user bar id beyond the last", [](ToolBarLayout& l) { l.userBars.push_back({kLast + 1, "", TRUE, {}}); }},
+        {"a user bar id before the first", [](ToolBarLayout& l) { l.userBars[1].nID = kFirst - 1; }},
+    };
+    for (const Case& c : cases) {
+        ToolBarLayout layout = Sample();
+        c.damage(layout);
+        EXPECT_FALSE(SanitizeToolBarLayout(layout, kFirst, kLast, 3, Known).has_value()) << c.what;
+    }
 }
 
 } // namespace
