@@ -41,7 +41,7 @@ def program_ms(build, width, height):
         sys.exit(f"program loop at {width}x{height}: {bench.get('error_message')}")
     if (int(bench["width"]), int(bench["height"])) != (width, height):
         sys.exit(f"the view came out {bench['width']}x{bench['height']}, not {width}x{height}")
-    return bench["ms_per_frame"]
+    return bench["ms_per_frame"], bench.get("bounded_share", 0.0)
 
 
 def main():
@@ -53,15 +53,18 @@ def main():
     os.environ.setdefault("QT_QPA_PLATFORM", "offscreen")
     for size in args.sizes.split(","):
         width, height = (int(v) for v in size.split("x"))
-        plain, program = [], []
+        plain, program, shares = [], [], []
         loads = [load_average()]
         for _ in range(args.rounds):
             plain.append(plain_ms(args.build, width, height))
-            program.append(program_ms(args.build, width, height))
+            ms, share = program_ms(args.build, width, height)
+            program.append(ms)
+            shares.append(share)
         loads.append(load_average())
         p, q = statistics.median(plain), statistics.median(program)
         print(f"{width}x{height}: plain full frame {p:.2f} ms, program loop {q:.2f} ms "
-              f"({1000 / q:.0f} fps), ratio {q / p:.2f}; load {loads[0]} -> {loads[1]}")
+              f"({1000 / q:.0f} fps), ratio {q / p:.2f}, bounded frames {min(shares):.0%} or more; "
+              f"load {loads[0]} -> {loads[1]}")
 
 
 if __name__ == "__main__":

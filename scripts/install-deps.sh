@@ -14,7 +14,7 @@ PACKAGES=(
     dpkg-dev file lintian
     # tests
     libgtest-dev libbenchmark-dev vulkan-validationlayers xvfb xdotool imagemagick clang
-    libclang-rt-14-dev x11-utils desktop-file-utils appstream python3
+    libclang-rt-14-dev x11-utils desktop-file-utils appstream python3 spirv-tools
 )
 
 missing=()

@@ -4,13 +4,15 @@
 // Animate and Path Walk on for a few seconds. Every frame is one pass of the
 // loop: messages, clock, synchronous repaint, present. The loop ends the
 // program, so a process measures one size. Runs on the platform
-// QT_QPA_PLATFORM names (offscreen unless set).
+// QT_QPA_PLATFORM names (offscreen unless set). Reports the share of frames
+// drawn only where they changed, and prints why the others were whole.
 
 #include "app/KinetropeApp.h"
 #include "frame/MainFrame.h"
 #include "res/ProgramResources.h"
 #include "res/Resource.h"
 #include "view/KinetropeView.h"
+#include "platform/d3d11/Validation.h"
 #include "platform/win32/LayerWindow.h"
 
 #include <benchmark/benchmark.h>
@@ -66,8 +68,13 @@ void BM_ProgramLoop(benchmark::State& state, int width, int height)
     PaintCounter counter;
     viewWidget->installEventFilter(&counter);
     double seconds = 0;
+    // Read before the program closes and lets the swap chain go.
+    FrameBoundsStatistics statistics;
     for (auto _ : state) {
-        QTimer::singleShot(kRunMs, frameWidget, [frame] { frame->PostMessage(WM_CLOSE); });
+        QTimer::singleShot(kRunMs, frameWidget, [frame, view, &statistics] {
+            D3D11GetFrameBoundsStatistics(view->m_pSwapChain, &statistics);
+            frame->PostMessage(WM_CLOSE);
+        });
         QElapsedTimer elapsed;
         elapsed.start();
         benchmark::DoNotOptimize(theApp.Run());
@@ -81,6 +88,16 @@ void BM_ProgramLoop(benchmark::State& state, int width, int height)
     state.counters["height"] = size.height();
     // 1 when the loop let go of the view as the program closed.
     state.counters["view_released"] = theApp.m_pRenderView == nullptr ? 1 : 0;
+    // Frames drawn only where they changed, and why the others were whole.
+    std::uint64_t presented = statistics.bounded;
+    for (const std::uint64_t whole : statistics.whole)
+        presented += whole;
+    state.counters["bounded_share"] = presented ? static_cast<double>(statistics.bounded) / presented : 0.0;
+    for (UINT reason = 0; reason < static_cast<UINT>(WholeFrameReason::Count); ++reason)
+        if (statistics.whole[reason])
+            std::fprintf(stderr, "whole frames, %s: %llu\n",
+                         WholeFrameReasonName(static_cast<WholeFrameReason>(reason)),
+                         static_cast<unsigned long long>(statistics.whole[reason]));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // device with its immediate context and the swap chain on a layer window.
 
 #include "platform/d3d11/Device.h"
+#include "platform/d3d11/Entry.h"
 #include "platform/d3d11/SwapChain.h"
 #include "platform/d3d11/d3d11.h"
 
@@ -29,67 +30,70 @@ HRESULT D3D11CreateDeviceAndSwapChain(IDXGIAdapter* pAdapter, D3D_DRIVER_TYPE Dr
                                       IDXGISwapChain** ppSwapChain, ID3D11Device** ppDevice,
                                       D3D_FEATURE_LEVEL* pFeatureLevel, ID3D11DeviceContext** ppImmediateContext)
 {
-    if (ppSwapChain)
-        *ppSwapChain = nullptr;
-    if (ppDevice)
-        *ppDevice = nullptr;
-    if (ppImmediateContext)
-        *ppImmediateContext = nullptr;
-    if (pFeatureLevel)
-        *pFeatureLevel = static_cast<D3D_FEATURE_LEVEL>(0);
+    return d3d11::Entry([&]() -> HRESULT {
+        if (ppSwapChain)
+            *ppSwapChain = nullptr;
+        if (ppDevice)
+            *ppDevice = nullptr;
+        if (ppImmediateContext)
+            *ppImmediateContext = nullptr;
+        if (pFeatureLevel)
+            *pFeatureLevel = static_cast<D3D_FEATURE_LEVEL>(0);
 
-    if (SDKVersion != D3D11_SDK_VERSION || pAdapter || Software || (pFeatureLevels == nullptr && FeatureLevels != 0))
-        return E_INVALIDARG;
-    d3d11::vk::AdapterKind adapter;
-    switch (DriverType) {
-    case D3D_DRIVER_TYPE_WARP: adapter = d3d11::vk::AdapterKind::Cpu; break;
-    case D3D_DRIVER_TYPE_HARDWARE: adapter = d3d11::vk::AdapterKind::Gpu; break;
-    case D3D_DRIVER_TYPE_REFERENCE:
-    case D3D_DRIVER_TYPE_NULL: return DXGI_ERROR_UNSUPPORTED;
-    default: return E_INVALIDARG;
-    }
-    if (pFeatureLevels) {
-        bool offered = false;
-        for (UINT i = 0; i < FeatureLevels; ++i)
-            offered = offered || pFeatureLevels[i] == kLevel;
-        if (!offered)
+        if (SDKVersion != D3D11_SDK_VERSION || pAdapter || Software ||
+            (pFeatureLevels == nullptr && FeatureLevels != 0))
             return E_INVALIDARG;
-    }
-    win32::LayerWindow* window = nullptr;
-    if (ppSwapChain) {
-        if (!pSwapChainDesc)
-            return E_INVALIDARG;
-        window = win32::LayerWindow::FromHandle(pSwapChainDesc->OutputWindow);
-        if (!window)
-            return DXGI_ERROR_INVALID_CALL;
-    }
-
-    std::shared_ptr<d3d11::vk::Core> core;
-    HRESULT result = d3d11::vk::Core::Create(adapter, ValidationWanted(Flags), core);
-    if (FAILED(result))
-        return result;
-    d3d11::Device* device = nullptr;
-    result = d3d11::Device::Create(core, &device);
-    if (FAILED(result))
-        return result;
-    d3d11::SwapChain* swapChain = nullptr;
-    if (ppSwapChain) {
-        result = d3d11::SwapChain::Create(core, *pSwapChainDesc, window, &swapChain);
-        if (FAILED(result)) {
-            device->Release();
-            return result;
+        d3d11::vk::AdapterKind adapter;
+        switch (DriverType) {
+        case D3D_DRIVER_TYPE_WARP: adapter = d3d11::vk::AdapterKind::Cpu; break;
+        case D3D_DRIVER_TYPE_HARDWARE: adapter = d3d11::vk::AdapterKind::Gpu; break;
+        case D3D_DRIVER_TYPE_REFERENCE:
+        case D3D_DRIVER_TYPE_NULL: return DXGI_ERROR_UNSUPPORTED;
+        default: return E_INVALIDARG;
         }
-        *ppSwapChain = swapChain;
-    }
-    if (ppImmediateContext) {
-        device->AddRef();
-        *ppImmediateContext = device->ImmediateContext();
-    }
-    if (ppDevice)
-        *ppDevice = device;
-    else
-        device->Release();
-    if (pFeatureLevel)
-        *pFeatureLevel = kLevel;
-    return S_OK;
+        if (pFeatureLevels) {
+            bool offered = false;
+            for (UINT i = 0; i < FeatureLevels; ++i)
+                offered = offered || pFeatureLevels[i] == kLevel;
+            if (!offered)
+                return E_INVALIDARG;
+        }
+        win32::LayerWindow* window = nullptr;
+        if (ppSwapChain) {
+            if (!pSwapChainDesc)
+                return E_INVALIDARG;
+            window = win32::LayerWindow::FromHandle(pSwapChainDesc->OutputWindow);
+            if (!window)
+                return DXGI_ERROR_INVALID_CALL;
+        }
+
+        std::shared_ptr<d3d11::vk::Core> core;
+        HRESULT result = d3d11::vk::Core::Create(adapter, ValidationWanted(Flags), core);
+        if (FAILED(result))
+            return result;
+        d3d11::Device* device = nullptr;
+        result = d3d11::Device::Create(core, &device);
+        if (FAILED(result))
+            return result;
+        d3d11::SwapChain* swapChain = nullptr;
+        if (ppSwapChain) {
+            result = d3d11::SwapChain::Create(core, *pSwapChainDesc, window, &swapChain);
+            if (FAILED(result)) {
+                device->Release();
+                return result;
+            }
+            *ppSwapChain = swapChain;
+        }
+        if (ppImmediateContext) {
+            device->AddRef();
+            *ppImmediateContext = device->ImmediateContext();
+        }
+        if (ppDevice)
+            *ppDevice = device;
+        else
+            device->Release();
+        if (pFeatureLevel)
+            *pFeatureLevel = kLevel;
+        return S_OK;
+    });
 }

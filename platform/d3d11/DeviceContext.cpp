@@ -1,5 +1,6 @@
 #include "platform/d3d11/DeviceContext.h"
 
+#include "platform/d3d11/Entry.h"
 #include "platform/d3d11/Formats.h"
 #include "platform/d3d11/Rendering.h"
 #include "platform/d3d11/vk/Error.h"
@@ -107,106 +108,130 @@ void DeviceContext::EndRendering() noexcept
 void DeviceContext::OMSetRenderTargets(UINT NumViews, ID3D11RenderTargetView* const* ppRenderTargetViews,
                                        ID3D11DepthStencilView* pDepthStencilView)
 {
-    auto* renderTarget =
-        NumViews > 0 && ppRenderTargetViews ? Implementation<RenderTargetView>(ppRenderTargetViews[0]) : nullptr;
-    auto* depthStencil = Implementation<DepthStencilView>(pDepthStencilView);
-    if (renderTarget == m_renderTarget.Get() && depthStencil == m_depthStencil.Get())
-        return;
-    EndRendering();
-    m_renderTarget.Reset(renderTarget);
-    m_depthStencil.Reset(depthStencil);
+    Entry(*m_core, [&] {
+        auto* renderTarget =
+            NumViews > 0 && ppRenderTargetViews ? Implementation<RenderTargetView>(ppRenderTargetViews[0]) : nullptr;
+        auto* depthStencil = Implementation<DepthStencilView>(pDepthStencilView);
+        if (renderTarget == m_renderTarget.Get() && depthStencil == m_depthStencil.Get())
+            return;
+        EndRendering();
+        m_renderTarget.Reset(renderTarget);
+        m_depthStencil.Reset(depthStencil);
+    });
 }
 
 void DeviceContext::RSSetViewports(UINT NumViewports, const D3D11_VIEWPORT* pViewports)
 {
-    m_hasViewport = NumViewports > 0 && pViewports;
-    if (m_hasViewport)
-        m_viewport = pViewports[0];
-    m_recorded.viewport = false;
+    Entry(*m_core, [&] {
+        m_hasViewport = NumViewports > 0 && pViewports;
+        if (m_hasViewport)
+            m_viewport = pViewports[0];
+        m_recorded.viewport = false;
+    });
 }
 
 void DeviceContext::IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY Topology)
 {
-    m_topology = VulkanTopology(Topology);
+    Entry(*m_core, [&] {
+        m_topology = VulkanTopology(Topology);
+    });
 }
 
 void DeviceContext::IASetInputLayout(ID3D11InputLayout* pInputLayout)
 {
-    m_inputLayout.Reset(Implementation<InputLayout>(pInputLayout));
+    Entry(*m_core, [&] {
+        m_inputLayout.Reset(Implementation<InputLayout>(pInputLayout));
+    });
 }
 
 void DeviceContext::VSSetShader(ID3D11VertexShader* pVertexShader, ID3D11ClassInstance* const*, UINT)
 {
-    m_vertexShader.Reset(Implementation<VertexShader>(pVertexShader));
+    Entry(*m_core, [&] {
+        m_vertexShader.Reset(Implementation<VertexShader>(pVertexShader));
+    });
 }
 
 void DeviceContext::GSSetShader(ID3D11GeometryShader* pShader, ID3D11ClassInstance* const*, UINT)
 {
-    m_geometryShader.Reset(Implementation<GeometryShader>(pShader));
+    Entry(*m_core, [&] {
+        m_geometryShader.Reset(Implementation<GeometryShader>(pShader));
+    });
 }
 
 void DeviceContext::PSSetShader(ID3D11PixelShader* pPixelShader, ID3D11ClassInstance* const*, UINT)
 {
-    m_pixelShader.Reset(Implementation<PixelShader>(pPixelShader));
+    Entry(*m_core, [&] {
+        m_pixelShader.Reset(Implementation<PixelShader>(pPixelShader));
+    });
 }
 
 void DeviceContext::GSSetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D11Buffer* const* ppConstantBuffers)
 {
-    for (UINT i = 0; i < NumBuffers && StartSlot + i < m_geometryConstants.size(); ++i) {
-        auto* buffer = ppConstantBuffers ? Implementation<Buffer>(ppConstantBuffers[i]) : nullptr;
-        if (buffer && !(buffer->Desc().BindFlags & D3D11_BIND_CONSTANT_BUFFER))
-            buffer = nullptr;
-        m_geometryConstants[StartSlot + i].Reset(buffer);
-    }
+    Entry(*m_core, [&] {
+        for (UINT i = 0; i < NumBuffers && StartSlot + i < m_geometryConstants.size(); ++i) {
+            auto* buffer = ppConstantBuffers ? Implementation<Buffer>(ppConstantBuffers[i]) : nullptr;
+            if (buffer && !(buffer->Desc().BindFlags & D3D11_BIND_CONSTANT_BUFFER))
+                buffer = nullptr;
+            m_geometryConstants[StartSlot + i].Reset(buffer);
+        }
+    });
 }
 
 void DeviceContext::IASetVertexBuffers(UINT StartSlot, UINT NumBuffers, ID3D11Buffer* const* ppVertexBuffers,
                                        const UINT* pStrides, const UINT* pOffsets)
 {
-    for (UINT i = 0; i < NumBuffers && StartSlot + i < kVertexSlots; ++i) {
-        VertexBinding& binding = m_vertexBuffers[StartSlot + i];
-        auto* buffer = ppVertexBuffers ? Implementation<Buffer>(ppVertexBuffers[i]) : nullptr;
-        if (buffer && !(buffer->Desc().BindFlags & D3D11_BIND_VERTEX_BUFFER))
-            buffer = nullptr;
-        binding.buffer.Reset(buffer);
-        binding.stride = pStrides ? pStrides[i] : 0;
-        binding.offset = pOffsets ? pOffsets[i] : 0;
-    }
+    Entry(*m_core, [&] {
+        for (UINT i = 0; i < NumBuffers && StartSlot + i < kVertexSlots; ++i) {
+            VertexBinding& binding = m_vertexBuffers[StartSlot + i];
+            auto* buffer = ppVertexBuffers ? Implementation<Buffer>(ppVertexBuffers[i]) : nullptr;
+            if (buffer && !(buffer->Desc().BindFlags & D3D11_BIND_VERTEX_BUFFER))
+                buffer = nullptr;
+            binding.buffer.Reset(buffer);
+            binding.stride = pStrides ? pStrides[i] : 0;
+            binding.offset = pOffsets ? pOffsets[i] : 0;
+        }
+    });
 }
 
 void DeviceContext::IASetIndexBuffer(ID3D11Buffer* pIndexBuffer, DXGI_FORMAT Format, UINT Offset)
 {
-    auto* buffer = Implementation<Buffer>(pIndexBuffer);
-    if (buffer && !(buffer->Desc().BindFlags & D3D11_BIND_INDEX_BUFFER))
-        buffer = nullptr;
-    m_indexBuffer.Reset(buffer);
-    m_indexType = Format == DXGI_FORMAT_R16_UINT ? VK_INDEX_TYPE_UINT16 : VK_INDEX_TYPE_MAX_ENUM;
-    m_indexOffset = Offset;
+    Entry(*m_core, [&] {
+        auto* buffer = Implementation<Buffer>(pIndexBuffer);
+        if (buffer && !(buffer->Desc().BindFlags & D3D11_BIND_INDEX_BUFFER))
+            buffer = nullptr;
+        m_indexBuffer.Reset(buffer);
+        m_indexType = Format == DXGI_FORMAT_R16_UINT ? VK_INDEX_TYPE_UINT16 : VK_INDEX_TYPE_MAX_ENUM;
+        m_indexOffset = Offset;
+    });
 }
 
 void DeviceContext::ClearRenderTargetView(ID3D11RenderTargetView* pRenderTargetView, const FLOAT ColorRGBA[4])
 {
-    auto* view = Implementation<RenderTargetView>(pRenderTargetView);
-    if (!view || !ColorRGBA)
-        return;
-    VkClearValue value{};
-    std::memcpy(value.color.float32, ColorRGBA, sizeof value.color.float32);
-    Clear(*view->Texture(), m_renderTarget ? m_renderTarget->Texture() : nullptr, VK_IMAGE_ASPECT_COLOR_BIT, value);
+    Entry(*m_core, [&] {
+        auto* view = Implementation<RenderTargetView>(pRenderTargetView);
+        if (!view || !ColorRGBA)
+            return;
+        VkClearValue value{};
+        std::memcpy(value.color.float32, ColorRGBA, sizeof value.color.float32);
+        Clear(*view->Texture(), m_renderTarget ? m_renderTarget->Texture() : nullptr, VK_IMAGE_ASPECT_COLOR_BIT, value);
+    });
 }
 
 void DeviceContext::ClearDepthStencilView(ID3D11DepthStencilView* pDepthStencilView, UINT ClearFlags, FLOAT Depth,
                                           UINT8 Stencil)
 {
-    auto* view = Implementation<DepthStencilView>(pDepthStencilView);
-    if (!view || !(ClearFlags & (D3D11_CLEAR_DEPTH | D3D11_CLEAR_STENCIL)))
-        return;
-    // No state of this layer ever reads the stencil, so a depth clear clears
-    // it too: the picture is the same, and clearing both aspects together
-    // costs lavapipe far less than keeping one.
-    VkClearValue value{};
-    value.depthStencil = {Depth, Stencil};
-    Clear(*view->Texture(), m_depthStencil ? m_depthStencil->Texture() : nullptr,
-          VK_IMAGE_ASPECT_DEPTH_BIT | VK_IMAGE_ASPECT_STENCIL_BIT, value);
+    Entry(*m_core, [&] {
+        auto* view = Implementation<DepthStencilView>(pDepthStencilView);
+        if (!view || !(ClearFlags & (D3D11_CLEAR_DEPTH | D3D11_CLEAR_STENCIL)))
+            return;
+        // No state of this layer ever reads the stencil, so a depth clear clears
+        // it too: the picture is the same, and clearing both aspects together
+        // costs lavapipe far less than keeping one.
+        VkClearValue value{};
+        value.depthStencil = {Depth, Stencil};
+        Clear(*view->Texture(), m_depthStencil ? m_depthStencil->Texture() : nullptr,
+              VK_IMAGE_ASPECT_DEPTH_BIT | VK_IMAGE_ASPECT_STENCIL_BIT, value);
+    });
 }
 
 void DeviceContext::Clear(Texture2D& texture, const Texture2D* bound, VkImageAspectFlags aspects,
@@ -220,7 +245,7 @@ void DeviceContext::Clear(Texture2D& texture, const Texture2D* bound, VkImageAsp
         const VkClearRect rect{.rect = m_renderArea, .baseArrayLayer = 0, .layerCount = 1};
         vkCmdClearAttachments(m_rendering, 1, &attachment, 1, &rect);
         if (m_bounds)
-            m_bounds->Lose();
+            m_bounds->Lose(WholeFrameReason::ClearInFrame);
     } else {
         // Cheapest as the load of the texture's next rendering.
         texture.SetPendingClear(value);
@@ -230,13 +255,13 @@ void DeviceContext::Clear(Texture2D& texture, const Texture2D* bound, VkImageAsp
 void DeviceContext::UpdateSubresource(ID3D11Resource* pDstResource, UINT DstSubresource, const D3D11_BOX* pDstBox,
                                       const void* pSrcData, UINT, UINT)
 {
-    auto* buffer = Implementation<Buffer>(pDstResource);
-    if (!buffer || DstSubresource != 0 || !pSrcData || buffer->Desc().Usage != D3D11_USAGE_DEFAULT)
-        return;
-    const UINT size = buffer->Desc().ByteWidth;
-    if (pDstBox && (pDstBox->left >= pDstBox->right || pDstBox->right > size))
-        return;
-    try {
+    Entry(*m_core, [&] {
+        auto* buffer = Implementation<Buffer>(pDstResource);
+        if (!buffer || DstSubresource != 0 || !pSrcData || buffer->Desc().Usage != D3D11_USAGE_DEFAULT)
+            return;
+        const UINT size = buffer->Desc().ByteWidth;
+        if (pDstBox && (pDstBox->left >= pDstBox->right || pDstBox->right > size))
+            return;
         const std::byte* previous = buffer->Current().data;
         std::byte* fresh = buffer->Rename().data;
         if (pDstBox) {
@@ -246,29 +271,25 @@ void DeviceContext::UpdateSubresource(ID3D11Resource* pDstResource, UINT DstSubr
         } else {
             std::memcpy(fresh, pSrcData, size);
         }
-    } catch (...) {
-        m_core->RecordFailure();
-    }
+    });
 }
 
 HRESULT DeviceContext::Map(ID3D11Resource* pResource, UINT Subresource, D3D11_MAP MapType, UINT,
                            D3D11_MAPPED_SUBRESOURCE* pMappedResource)
 {
-    if (pMappedResource)
-        *pMappedResource = D3D11_MAPPED_SUBRESOURCE{};
-    auto* buffer = Implementation<Buffer>(pResource);
-    if (!buffer || Subresource != 0 || !pMappedResource || buffer->Desc().Usage != D3D11_USAGE_DYNAMIC)
-        return E_INVALIDARG;
-    if (MapType != D3D11_MAP_WRITE_DISCARD)
-        return E_INVALIDARG;
-    try {
+    return Entry([&]() -> HRESULT {
+        if (pMappedResource)
+            *pMappedResource = D3D11_MAPPED_SUBRESOURCE{};
+        auto* buffer = Implementation<Buffer>(pResource);
+        if (!buffer || Subresource != 0 || !pMappedResource || buffer->Desc().Usage != D3D11_USAGE_DYNAMIC)
+            return E_INVALIDARG;
+        if (MapType != D3D11_MAP_WRITE_DISCARD)
+            return E_INVALIDARG;
         pMappedResource->pData = buffer->Rename().data;
         pMappedResource->RowPitch = buffer->Desc().ByteWidth;
         pMappedResource->DepthPitch = buffer->Desc().ByteWidth;
         return S_OK;
-    } catch (...) {
-        return vk::ResultOfException();
-    }
+    });
 }
 
 void DeviceContext::Unmap(ID3D11Resource*, UINT)
@@ -358,11 +379,12 @@ void DeviceContext::CaptureDraw(FrameBounds& bounds, vk::PipelineState state, co
         m_geometryShader ? m_geometryShader->Module().info->capturedPerInput : VerticesPerPrimitive(m_topology);
     const vk::TransformFeedback* feedback = m_core->TransformFeedback();
     FrameBounds::Capture capture;
-    if (!feedback || !pipeline || perPrimitive == 0 ||
-        !bounds.BeginCapture(Primitives(m_topology, draw.count) * perPrimitive, m_viewport, capture)) {
-        bounds.Lose();
+    if (!feedback || !pipeline || perPrimitive == 0) {
+        bounds.Lose(WholeFrameReason::ShaderNotFollowed);
         return;
     }
+    if (!bounds.BeginCapture(Primitives(m_topology, draw.count) * perPrimitive, m_viewport, capture))
+        return;
     const VkCommandBuffer commands = capture.commands;
     if (capture.fresh)
         m_captured = Recorded{};
@@ -454,30 +476,30 @@ void DeviceContext::PushConstantBuffers(VkCommandBuffer commands, Recorded& reco
 
 void DeviceContext::RecordDraw(const DrawCall& draw)
 {
-    try {
-        VkCommandBuffer commands = VK_NULL_HANDLE;
-        vk::PipelineState state;
-        if (!draw.count || !PrepareDraw(commands, draw.indexed, state))
-            return;
-        if (draw.indexed)
-            vkCmdDrawIndexed(commands, draw.count, 1, draw.first, draw.base, 0);
-        else
-            vkCmdDraw(commands, draw.count, 1, draw.first, 0);
-        if (m_bounds)
-            CaptureDraw(*m_bounds, state, draw);
-    } catch (...) {
-        m_core->RecordFailure();
-    }
+    VkCommandBuffer commands = VK_NULL_HANDLE;
+    vk::PipelineState state;
+    if (!draw.count || !PrepareDraw(commands, draw.indexed, state))
+        return;
+    if (draw.indexed)
+        vkCmdDrawIndexed(commands, draw.count, 1, draw.first, draw.base, 0);
+    else
+        vkCmdDraw(commands, draw.count, 1, draw.first, 0);
+    if (m_bounds)
+        CaptureDraw(*m_bounds, state, draw);
 }
 
 void DeviceContext::DrawIndexed(UINT IndexCount, UINT StartIndexLocation, INT BaseVertexLocation)
 {
-    RecordDraw(DrawCall{IndexCount, StartIndexLocation, BaseVertexLocation, true});
+    Entry(*m_core, [&] {
+        RecordDraw(DrawCall{IndexCount, StartIndexLocation, BaseVertexLocation, true});
+    });
 }
 
 void DeviceContext::Draw(UINT VertexCount, UINT StartVertexLocation)
 {
-    RecordDraw(DrawCall{VertexCount, StartVertexLocation, 0, false});
+    Entry(*m_core, [&] {
+        RecordDraw(DrawCall{VertexCount, StartVertexLocation, 0, false});
+    });
 }
 
 } // namespace d3d11

@@ -14,9 +14,14 @@ namespace {
 
 // Draws a frame can capture, and the room for their positions to begin
 // with; a frame that needs more takes the whole target, and the next one
-// has the room.
+// has the room, up to the cap: a frame whose draws can make more positions
+// than that is cheaper drawn whole than captured.
 constexpr std::size_t kMaxDraws = 256;
 constexpr VkDeviceSize kInitialCapacity = 64 * 1024;
+constexpr VkDeviceSize kMaxCapacity = 16 * 1024 * 1024;
+// Room after each draw's most for one primitive more: a pipeline that makes
+// more than its draw can is caught writing there.
+constexpr VkDeviceSize kOverflowRoom = 3 * vk::kCapturedVertexBytes;
 
 bool WholeFramesAsked()
 {
@@ -69,20 +74,55 @@ FrameBounds::FrameBounds(std::shared_ptr<vk::Core> core) : m_core(std::move(core
 
 FrameBounds::~FrameBounds()
 {
+    // Direct3D lets the swap chain go in the middle of a frame: the context
+    // must stop recording into a command buffer that goes with the pool.
+    if (m_state == State::Open)
+        m_core->EndRendering();
     // The frame's commands may still run the deferred rendering.
-    if (m_poolSubmission > m_core->Frames().Completed())
-        vkDeviceWaitIdle(m_core->Device());
+    if (m_pool)
+        m_core->Frames().Retire(std::move(m_pool));
 }
 
 void FrameBounds::Grow()
 {
     if (m_needed <= m_capacity)
         return;
-    // Nothing reads the old positions once a frame has been presented.
-    m_positions = vk::HostBuffer{};
-    m_capacity = std::max(m_needed, m_capacity * 2);
-    m_positions = m_core->Memory().CreateHostBuffer(m_capacity, VK_BUFFER_USAGE_TRANSFORM_FEEDBACK_BUFFER_BIT_EXT);
+    const VkDeviceSize wanted = m_needed;
+    const VkDeviceSize capacity = std::min(kMaxCapacity, std::max(wanted, m_capacity * 2));
     m_needed = 0;
+    try {
+        // The old positions stay until the new room exists; nothing reads
+        // them once a frame has been presented.
+        vk::HostBuffer grown =
+            m_core->Memory().CreateHostBuffer(capacity, VK_BUFFER_USAGE_TRANSFORM_FEEDBACK_BUFFER_BIT_EXT);
+        m_positions = std::move(grown);
+        m_capacity = capacity;
+    } catch (...) {
+        // Whole frames draw without it; a frame that wants this much again
+        // does not try again.
+        m_unallocated = wanted;
+    }
+}
+
+void FrameBounds::Refuse(WholeFrameReason reason)
+{
+    if (!m_reason)
+        m_reason = reason;
+}
+
+void FrameBounds::Lose(WholeFrameReason reason)
+{
+    m_bounded = false;
+    Refuse(reason);
+}
+
+void FrameBounds::CountFrame(bool bounded)
+{
+    if (bounded)
+        ++m_statistics.bounded;
+    else
+        ++m_statistics.whole[static_cast<UINT>(m_reason.value_or(WholeFrameReason::NoPreviousFrame))];
+    m_reason.reset();
 }
 
 VkCommandBuffer FrameBounds::OpenRendering(Texture2D& color, Texture2D* depth)
@@ -90,12 +130,25 @@ VkCommandBuffer FrameBounds::OpenRendering(Texture2D& color, Texture2D* depth)
     // One deferred rendering a frame, and only for a frame that begins with
     // clears of both targets.
     if (m_state != State::Idle) {
-        m_bounded = false;
+        Lose(WholeFrameReason::SecondRendering);
         return VK_NULL_HANDLE;
     }
-    if (!m_enabled || FAILED(m_core->RemovedReason()) || !color.HasPendingClear() || (depth && !depth->HasPendingClear()) || !color.ResolveTarget() ||
-        color.Samples() == VK_SAMPLE_COUNT_1_BIT)
+    if (!m_enabled || FAILED(m_core->RemovedReason()))
         return VK_NULL_HANDLE;
+    if (!color.ResolveTarget() || color.Samples() == VK_SAMPLE_COUNT_1_BIT) {
+        Refuse(WholeFrameReason::SingleSample);
+        return VK_NULL_HANDLE;
+    }
+    if (!color.HasPendingClear() || (depth && !depth->HasPendingClear())) {
+        Refuse(WholeFrameReason::NotClearedFirst);
+        return VK_NULL_HANDLE;
+    }
+    // A rendering closed before the targets were replaced is in the commands
+    // being recorded: its command buffer stays as it is until they run.
+    if (m_poolSubmission == m_core->Frames().Recording()) {
+        Refuse(WholeFrameReason::SecondRendering);
+        return VK_NULL_HANDLE;
+    }
 
     // The pool's buffers last ran in the frame before; Present waited for
     // it, but a frame that failed half-way may not have.
@@ -132,9 +185,16 @@ VkCommandBuffer FrameBounds::OpenRendering(Texture2D& color, Texture2D* depth)
     color.TakePendingClear(m_colorClear);
     if (depth)
         depth->TakePendingClear(m_depthClear);
-    m_continuous = m_previous && SameColor(m_colorClear, m_previousClear) &&
-                   color.Renderings() == m_colorRenderings && depth == m_previousDepth.Get() &&
-                   (!depth || depth->Renderings() == m_depthRenderings);
+    m_continuous = false;
+    if (!m_previous)
+        m_discontinuity = WholeFrameReason::NoPreviousFrame;
+    else if (!SameColor(m_colorClear, m_previousClear))
+        m_discontinuity = WholeFrameReason::ClearColourChanged;
+    else if (color.Renderings() != m_colorRenderings || depth != m_previousDepth.Get() ||
+             (depth && depth->Renderings() != m_depthRenderings))
+        m_discontinuity = WholeFrameReason::TargetsUsedElsewhere;
+    else
+        m_continuous = true;
     m_bounded = true;
     m_draws.clear();
     m_used = 0;
@@ -152,9 +212,12 @@ void FrameBounds::CloseRendering()
         // Something else is recorded after it in this frame: it takes its
         // place now, on the whole target.
         if (!m_presenting) {
-            m_bounded = false;
+            Lose(WholeFrameReason::SecondRendering);
             Execute(m_core->Commands(), VkRect2D{{0, 0}, m_color->Extent()});
             m_state = State::Executed;
+            // Direct3D keeps no reference to the targets once they are unbound.
+            m_color.Reset();
+            m_depth.Reset();
         }
     } catch (...) {
         m_core->RecordFailure();
@@ -184,10 +247,23 @@ bool FrameBounds::BeginCapture(std::uint64_t vertices, const D3D11_VIEWPORT& vie
 {
     if (m_state != State::Open || !m_bounded)
         return false;
-    const VkDeviceSize bytes = vertices * vk::kCapturedVertexBytes;
-    if (m_draws.size() == kMaxDraws || bytes > m_capacity - m_used) {
-        m_needed = std::max(m_needed, m_used + bytes);
-        m_bounded = false;
+    if (m_draws.size() == kMaxDraws) {
+        Lose(WholeFrameReason::TooManyDraws);
+        return false;
+    }
+    const VkDeviceSize most = vertices * vk::kCapturedVertexBytes;
+    const VkDeviceSize size = most + kOverflowRoom;
+    if (vertices > kMaxCapacity || size > kMaxCapacity - m_used) {
+        Lose(WholeFrameReason::CaptureTooLarge);
+        return false;
+    }
+    if (size > m_capacity - m_used) {
+        if (m_unallocated && m_used + size >= m_unallocated) {
+            Lose(WholeFrameReason::CaptureUnallocated);
+        } else {
+            m_needed = std::max(m_needed, m_used + size);
+            Lose(WholeFrameReason::CaptureGrowing);
+        }
         return false;
     }
     const bool fresh = !m_prePassOpen;
@@ -198,13 +274,13 @@ bool FrameBounds::BeginCapture(std::uint64_t vertices, const D3D11_VIEWPORT& vie
         .fresh = fresh,
         .buffer = m_positions.buffer.Get(),
         .offset = m_used,
-        // A range of no bytes is not one Vulkan takes.
-        .size = std::max<VkDeviceSize>(bytes, vk::kCapturedVertexBytes),
+        .size = size,
         .counter = m_counters.buffer.Get(),
         .counterOffset = m_draws.size() * sizeof(std::uint32_t),
     };
     m_draws.push_back(DrawCapture{
         .offset = m_used,
+        .most = most,
         .viewport = {viewport.TopLeftX, viewport.TopLeftY, viewport.Width, viewport.Height},
     });
     m_used += capture.size;
@@ -242,11 +318,18 @@ std::optional<vk::PixelRect> FrameBounds::Bounds()
     const auto* counters = reinterpret_cast<const std::uint32_t*>(m_counters.data);
     for (std::size_t i = 0; i < m_draws.size(); ++i) {
         const DrawCapture& draw = m_draws[i];
-        const VkDeviceSize bytes = std::min<VkDeviceSize>(counters[i], m_capacity - draw.offset);
-        const std::span<const float> positions(reinterpret_cast<const float*>(m_positions.data + draw.offset),
-                                               bytes / sizeof(float));
-        if (!vk::AddClipPositions(positions, draw.viewport, bounds))
+        // More than the draw can make: its worst case was wrong, and what
+        // did not fit is unknown.
+        if (counters[i] > draw.most) {
+            Lose(WholeFrameReason::CaptureOverflow);
             return std::nullopt;
+        }
+        const std::span<const float> positions(reinterpret_cast<const float*>(m_positions.data + draw.offset),
+                                               counters[i] / sizeof(float));
+        if (!vk::AddClipPositions(positions, draw.viewport, bounds)) {
+            Lose(WholeFrameReason::PositionUnplaced);
+            return std::nullopt;
+        }
     }
     return bounds;
 }
@@ -270,6 +353,8 @@ VkRect2D FrameBounds::Present(VkCommandBuffer commands)
     m_presenting = false;
     if (m_state != State::Closed) {
         // Nothing was deferred, or it already took the whole target.
+        Refuse(m_enabled ? WholeFrameReason::NothingDrawn : WholeFrameReason::Switched);
+        CountFrame(false);
         m_state = State::Idle;
         m_previous.reset();
         m_previousDepth.Reset();
@@ -279,7 +364,7 @@ VkRect2D FrameBounds::Present(VkCommandBuffer commands)
     }
     // A clear made after the frame's draws covers more than they do.
     if (m_color->HasPendingClear())
-        m_bounded = false;
+        Lose(WholeFrameReason::ClearInFrame);
 
     const VkExtent2D extent = m_color->Extent();
     const vk::PixelRect whole{0, 0, static_cast<std::int32_t>(extent.width), static_cast<std::int32_t>(extent.height)};
@@ -289,6 +374,9 @@ VkRect2D FrameBounds::Present(VkCommandBuffer commands)
     vk::PixelRect damage = whole;
     if (bounds && m_continuous)
         damage = bounds->United(*m_previous).Intersected(whole);
+    else if (bounds)
+        Refuse(m_discontinuity);
+    CountFrame(bounds && m_continuous);
     // Nothing drawn now nor before: a pixel still has to be named.
     if (damage.Empty())
         damage = vk::PixelRect{0, 0, 1, 1};
@@ -322,3 +410,27 @@ void FrameBounds::Forget()
 }
 
 } // namespace d3d11
+
+const char* WholeFrameReasonName(WholeFrameReason reason)
+{
+    switch (reason) {
+    case WholeFrameReason::Switched: return "whole frames asked for, or no transform feedback";
+    case WholeFrameReason::SingleSample: return "single-sample back buffer";
+    case WholeFrameReason::NothingDrawn: return "nothing drawn";
+    case WholeFrameReason::NotClearedFirst: return "not cleared first";
+    case WholeFrameReason::NoPreviousFrame: return "no bounded frame before";
+    case WholeFrameReason::ClearColourChanged: return "clear colour changed";
+    case WholeFrameReason::TargetsUsedElsewhere: return "targets rendered outside the frames";
+    case WholeFrameReason::ClearInFrame: return "clear between or after draws";
+    case WholeFrameReason::SecondRendering: return "second rendering in the frame";
+    case WholeFrameReason::TooManyDraws: return "too many draws";
+    case WholeFrameReason::CaptureTooLarge: return "capture over its cap";
+    case WholeFrameReason::CaptureGrowing: return "capture growing";
+    case WholeFrameReason::CaptureUnallocated: return "capture room not allocated";
+    case WholeFrameReason::ShaderNotFollowed: return "shader not followed";
+    case WholeFrameReason::CaptureOverflow: return "capture overflowed";
+    case WholeFrameReason::PositionUnplaced: return "position off the screen's plane";
+    case WholeFrameReason::Count: break;
+    }
+    return "";
+}

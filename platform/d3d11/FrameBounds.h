@@ -18,9 +18,13 @@
 // targets, a frame that does not begin with clears of both targets, a draw
 // the pre-pass cannot follow, another clear colour, a clear or a rendering
 // outside the frame's pattern, no transform feedback, or the whole-frame
-// switch (KINETROPE_FULL_FRAMES=1 in the environment).
+// switch (KINETROPE_FULL_FRAMES=1 in the environment). The pre-pass checks
+// itself: each draw's capture has room for one primitive more than the draw
+// can make, and a draw that wrote into it takes the whole frame. Every whole
+// frame is counted with its reason.
 
 #include "platform/d3d11/Texture2D.h"
+#include "platform/d3d11/Validation.h"
 #include "platform/d3d11/vk/PositionCapture.h"
 
 #include <memory>
@@ -33,6 +37,7 @@ class FrameBounds {
 public:
     // Throws VulkanError.
     explicit FrameBounds(std::shared_ptr<vk::Core> core);
+    // Closes the context's deferred rendering first when it is still open.
     FrameBounds(const FrameBounds&) = delete;
     FrameBounds& operator=(const FrameBounds&) = delete;
     ~FrameBounds();
@@ -55,7 +60,7 @@ public:
         bool fresh = false; // the command buffer was begun for this draw: nothing is bound
         VkBuffer buffer = VK_NULL_HANDLE;
         VkDeviceSize offset = 0;
-        VkDeviceSize size = 0;
+        VkDeviceSize size = 0; // the draw's most vertices, and room for one primitive beyond
         VkBuffer counter = VK_NULL_HANDLE;
         VkDeviceSize counterOffset = 0;
     };
@@ -64,7 +69,7 @@ public:
     bool BeginCapture(std::uint64_t vertices, const D3D11_VIEWPORT& viewport, Capture& capture);
 
     // Something changed the back buffer in a way the pre-pass cannot follow.
-    void Lose() { m_bounded = false; }
+    void Lose(WholeFrameReason reason);
 
     // At Present: ends the frame's rendering, runs the pre-pass, and records
     // into commands the deferred rendering opened on the frame's damage,
@@ -73,6 +78,8 @@ public:
 
     // The targets are replaced: the next frames start from nothing known.
     void Forget();
+
+    const FrameBoundsStatistics& Statistics() const { return m_statistics; }
 
 private:
     enum class State {
@@ -83,6 +90,7 @@ private:
     };
     struct DrawCapture {
         VkDeviceSize offset = 0;
+        VkDeviceSize most = 0; // bytes the draw can write
         vk::ScreenViewport viewport;
     };
 
@@ -93,6 +101,9 @@ private:
     // Records the deferred rendering into commands, on area.
     void Execute(VkCommandBuffer commands, const VkRect2D& area);
     void Grow();
+    // Counts the frame as whole for reason, unless a reason is kept already.
+    void Refuse(WholeFrameReason reason);
+    void CountFrame(bool bounded);
 
     std::shared_ptr<vk::Core> m_core;
     bool m_enabled = false;
@@ -105,12 +116,16 @@ private:
     vk::HostBuffer m_counters;                    // bytes captured per draw
     VkDeviceSize m_capacity = 0;                  // bytes of m_positions
     VkDeviceSize m_needed = 0;                    // bytes a frame wanted beyond m_capacity
+    VkDeviceSize m_unallocated = 0;               // room that could not be allocated, 0 for none
+    FrameBoundsStatistics m_statistics;
 
     // The frame being drawn.
     State m_state = State::Idle;
     bool m_presenting = false;
     bool m_bounded = false;    // every draw so far was captured
+    std::optional<WholeFrameReason> m_reason; // why the frame is whole, once known
     bool m_continuous = false; // outside the damage, the targets hold this frame's clears
+    WholeFrameReason m_discontinuity = WholeFrameReason::NoPreviousFrame; // why not, when not
     bool m_prePassOpen = false;
     std::vector<DrawCapture> m_draws;
     VkDeviceSize m_used = 0;

@@ -1,5 +1,6 @@
 #include "platform/d3d11/SwapChain.h"
 
+#include "platform/d3d11/Entry.h"
 #include "platform/d3d11/Rendering.h"
 #include "platform/d3d11/vk/Error.h"
 
@@ -29,18 +30,18 @@ HRESULT SwapChain::Create(const std::shared_ptr<vk::Core>& core, const DXGI_SWAP
     if (desc.BufferDesc.Format != DXGI_FORMAT_R8G8B8A8_UNORM || desc.BufferCount < 1 || samples == 0 ||
         (samples & (samples - 1)) || !(core->SampleCounts() & samples) || desc.SampleDesc.Quality != 0)
         return DXGI_ERROR_INVALID_CALL;
-    SwapChain* created = new (std::nothrow) SwapChain(core, desc, window);
-    if (!created)
-        return E_OUTOFMEMORY;
-    FillSize(created->m_desc.BufferDesc, window);
-    try {
-        created->CreateBuffers();
-    } catch (...) {
-        created->Release();
-        return vk::ResultOfException();
-    }
-    *swapChain = created;
-    return S_OK;
+    return Entry([&]() -> HRESULT {
+        *swapChain = new SwapChain(core, desc, window);
+        return S_OK;
+    });
+}
+
+SwapChain::SwapChain(std::shared_ptr<vk::Core> core, const DXGI_SWAP_CHAIN_DESC& desc, win32::LayerWindow* window)
+    : m_core(std::move(core)), m_desc(desc), m_window(window), m_bounds(m_core)
+{
+    DXGI_SWAP_CHAIN_DESC sized = desc;
+    FillSize(sized.BufferDesc, window);
+    CreateBuffers(sized);
 }
 
 SwapChain::~SwapChain()
@@ -52,17 +53,17 @@ SwapChain::~SwapChain()
         m_core->Frames().Retire(std::move(m_readback));
 }
 
-void SwapChain::CreateBuffers()
+void SwapChain::CreateBuffers(const DXGI_SWAP_CHAIN_DESC& next)
 {
-    const UINT width = m_desc.BufferDesc.Width;
-    const UINT height = m_desc.BufferDesc.Height;
+    const UINT width = next.BufferDesc.Width;
+    const UINT height = next.BufferDesc.Height;
     D3D11_TEXTURE2D_DESC desc{
         .Width = width,
         .Height = height,
         .MipLevels = 1,
         .ArraySize = 1,
-        .Format = m_desc.BufferDesc.Format,
-        .SampleDesc = m_desc.SampleDesc,
+        .Format = next.BufferDesc.Format,
+        .SampleDesc = next.SampleDesc,
         .Usage = D3D11_USAGE_DEFAULT,
         .BindFlags = D3D11_BIND_RENDER_TARGET,
         .CPUAccessFlags = 0,
@@ -77,7 +78,7 @@ void SwapChain::CreateBuffers()
         throw vk::VulkanError(VK_ERROR_OUT_OF_DEVICE_MEMORY, "back buffer");
     backBuffer.Reset(created);
     created->Release();
-    if (m_desc.SampleDesc.Count > 1) {
+    if (next.SampleDesc.Count > 1) {
         desc.SampleDesc = {1, 0};
         if (FAILED(Texture2D::Create(m_core, desc, &created, storage)))
             throw vk::VulkanError(VK_ERROR_OUT_OF_DEVICE_MEMORY, "resolve image");
@@ -96,6 +97,7 @@ void SwapChain::CreateBuffers()
     if (m_readback.buffer)
         m_core->Frames().Retire(std::move(m_readback));
     m_readback = std::move(readback);
+    m_desc = next;
 }
 
 Texture2D* SwapChain::RecordResolve(VkCommandBuffer commands, const VkRect2D& area)
@@ -133,70 +135,79 @@ void SwapChain::RecordReadback(VkCommandBuffer commands, Texture2D* image, const
 
 HRESULT SwapChain::Present(UINT, UINT)
 {
-    if (!m_window)
-        return DXGI_ERROR_INVALID_CALL;
-    // A removed device presents nothing more, and says why every time.
+    return Entry([&]() -> HRESULT {
+        if (!m_window)
+            return DXGI_ERROR_INVALID_CALL;
+        // A removed device presents nothing more, and says why every time;
+        // a frame that fails removes it.
+        if (SUCCEEDED(m_core->RemovedReason()))
+            Entry(*m_core, [&] { ShowFrame(); });
+        return m_core->RemovedReason();
+    });
+}
+
+void SwapChain::ShowFrame()
+{
+    VkCommandBuffer commands = m_core->Commands();
+    const VkRect2D whole{{0, 0}, {m_desc.BufferDesc.Width, m_desc.BufferDesc.Height}};
+    VkRect2D area = m_bounds.Present(commands);
+    // Closing the frame's rendering can fail like any recording.
     if (FAILED(m_core->RemovedReason()))
-        return m_core->RemovedReason();
-    try {
-        VkCommandBuffer commands = m_core->Commands();
-        const VkRect2D whole{{0, 0}, {m_desc.BufferDesc.Width, m_desc.BufferDesc.Height}};
-        VkRect2D area = m_bounds.Present(commands);
-        // Closing the frame's rendering can fail like any recording.
-        if (FAILED(m_core->RemovedReason()))
-            return m_core->RemovedReason();
-        if (!area.extent.width)
-            area = whole;
-        RecordReadback(commands, RecordResolve(commands, area), area);
-        m_core->Submit();
-        // The window needs the pixels now; the display is never waited for.
-        m_core->Frames().WaitForSubmitted();
-        const QSize size(static_cast<int>(m_desc.BufferDesc.Width), static_cast<int>(m_desc.BufferDesc.Height));
-        const QRect damage(area.offset.x, area.offset.y, static_cast<int>(area.extent.width),
-                           static_cast<int>(area.extent.height));
-        m_window->ShowFrame(m_readback.data, QImage::Format_RGB32, size, static_cast<qsizetype>(size.width()) * 4,
-                            damage);
-        return S_OK;
-    } catch (...) {
-        // The frame is lost and the command buffer with it.
-        m_core->RecordFailure();
-        return m_core->RemovedReason();
-    }
+        return;
+    if (!area.extent.width)
+        area = whole;
+    RecordReadback(commands, RecordResolve(commands, area), area);
+    m_core->Submit();
+    // The window needs the pixels now; the display is never waited for.
+    m_core->Frames().WaitForSubmitted();
+    const QSize size(static_cast<int>(m_desc.BufferDesc.Width), static_cast<int>(m_desc.BufferDesc.Height));
+    const QRect damage(area.offset.x, area.offset.y, static_cast<int>(area.extent.width),
+                       static_cast<int>(area.extent.height));
+    m_window->ShowFrame(m_readback.data, QImage::Format_RGB32, size, static_cast<qsizetype>(size.width()) * 4,
+                        damage);
 }
 
 HRESULT SwapChain::GetBuffer(UINT Buffer, REFIID riid, void** ppSurface)
 {
-    if (!ppSurface)
-        return E_INVALIDARG;
-    *ppSurface = nullptr;
-    if (Buffer != 0)
-        return DXGI_ERROR_INVALID_CALL;
-    return m_backBuffer->QueryInterface(riid, ppSurface);
+    return Entry([&]() -> HRESULT {
+        if (!ppSurface)
+            return E_INVALIDARG;
+        *ppSurface = nullptr;
+        if (Buffer != 0)
+            return DXGI_ERROR_INVALID_CALL;
+        return m_backBuffer->QueryInterface(riid, ppSurface);
+    });
 }
 
 HRESULT SwapChain::ResizeBuffers(UINT BufferCount, UINT Width, UINT Height, DXGI_FORMAT NewFormat,
                                  UINT SwapChainFlags)
 {
-    // As on Windows: the buffers can only change when nothing but the swap
-    // chain still refers to them (no view, no binding, no GetBuffer reference).
-    if (m_backBuffer->References() > 1)
-        return DXGI_ERROR_INVALID_CALL;
-    if (NewFormat != DXGI_FORMAT_UNKNOWN && NewFormat != DXGI_FORMAT_R8G8B8A8_UNORM)
-        return DXGI_ERROR_INVALID_CALL;
-    const DXGI_SWAP_CHAIN_DESC previous = m_desc;
-    if (BufferCount != 0)
-        m_desc.BufferCount = BufferCount;
-    m_desc.BufferDesc.Width = Width;
-    m_desc.BufferDesc.Height = Height;
-    m_desc.Flags = SwapChainFlags;
-    FillSize(m_desc.BufferDesc, m_window.data());
-    try {
-        CreateBuffers();
-    } catch (...) {
-        m_desc = previous;
-        return vk::ResultOfException();
-    }
-    return S_OK;
+    return Entry([&]() -> HRESULT {
+        // As on Windows: the buffers can only change when nothing but the swap
+        // chain still refers to them (no view, no binding, no GetBuffer reference).
+        if (m_backBuffer->References() > 1)
+            return DXGI_ERROR_INVALID_CALL;
+        if (NewFormat != DXGI_FORMAT_UNKNOWN && NewFormat != DXGI_FORMAT_R8G8B8A8_UNORM)
+            return DXGI_ERROR_INVALID_CALL;
+        DXGI_SWAP_CHAIN_DESC next = m_desc;
+        if (BufferCount != 0)
+            next.BufferCount = BufferCount;
+        next.BufferDesc.Width = Width;
+        next.BufferDesc.Height = Height;
+        next.Flags = SwapChainFlags;
+        FillSize(next.BufferDesc, m_window.data());
+        CreateBuffers(next);
+        return S_OK;
+    });
 }
 
 } // namespace d3d11
+
+HRESULT D3D11GetFrameBoundsStatistics(IDXGISwapChain* swapChain, FrameBoundsStatistics* statistics)
+{
+    auto* implementation = dynamic_cast<d3d11::SwapChain*>(swapChain);
+    if (!implementation || !statistics)
+        return E_INVALIDARG;
+    *statistics = implementation->Statistics();
+    return S_OK;
+}

@@ -29,16 +29,20 @@ public:
     HRESULT ResizeBuffers(UINT BufferCount, UINT Width, UINT Height, DXGI_FORMAT NewFormat,
                           UINT SwapChainFlags) override;
 
+    const FrameBoundsStatistics& Statistics() const { return m_bounds.Statistics(); }
+
 private:
-    SwapChain(std::shared_ptr<vk::Core> core, const DXGI_SWAP_CHAIN_DESC& desc, win32::LayerWindow* window)
-        : m_core(std::move(core)), m_desc(desc), m_window(window), m_bounds(m_core)
-    {
-    }
+    // Throws VulkanError when the buffers cannot be made.
+    SwapChain(std::shared_ptr<vk::Core> core, const DXGI_SWAP_CHAIN_DESC& desc, win32::LayerWindow* window);
     ~SwapChain() override;
 
-    // New back buffer, resolve image and read-back storage at the size of
-    // m_desc; the old ones are released.
-    void CreateBuffers();
+    // New back buffer, resolve image and read-back storage as next says,
+    // which becomes the description; the old ones are released. Nothing
+    // changes when it throws.
+    void CreateBuffers(const DXGI_SWAP_CHAIN_DESC& next);
+    // Ends the frame, resolves and reads back its damage and hands it to the
+    // window. Throws when the frame fails.
+    void ShowFrame();
     // Records what makes the back buffer's contents resolved within area,
     // and returns the single-sample image that holds them.
     Texture2D* RecordResolve(VkCommandBuffer commands, const VkRect2D& area);

@@ -9,6 +9,6 @@
 
 namespace d3d11::vk {
 
-using Retired = std::variant<HostBuffer, Image, UniqueShaderModule, UniquePipeline>;
+using Retired = std::variant<HostBuffer, Image, UniqueShaderModule, UniquePipeline, UniqueCommandPool>;
 
 } // namespace d3d11::vk

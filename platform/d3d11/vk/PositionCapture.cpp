@@ -60,7 +60,8 @@ std::vector<std::uint32_t> CaptureVariant(const std::uint32_t* words, std::size_
     std::map<std::uint32_t, std::uint32_t> pointees;       // output pointer type -> type
     std::map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>> vectors; // type -> (component, count)
     std::map<std::uint32_t, std::uint32_t> floats;         // type -> width
-    std::uint32_t position = 0;
+    std::vector<std::uint32_t> positions;  // variables decorated as the position, inputs too
+    std::vector<std::uint32_t> pointSizes;
     bool otherStream = false;
     bool hasCapability = false;
     for (const Instruction& instruction : instructions) {
@@ -92,7 +93,10 @@ std::vector<std::uint32_t> CaptureVariant(const std::uint32_t* words, std::size_
         case spv::OpDecorate:
             if (instruction.operands >= 3 && operand[1] == spv::DecorationBuiltIn &&
                 operand[2] == spv::BuiltInPosition)
-                position = operand[0];
+                positions.push_back(operand[0]);
+            if (instruction.operands >= 3 && operand[1] == spv::DecorationBuiltIn &&
+                operand[2] == spv::BuiltInPointSize)
+                pointSizes.push_back(operand[0]);
             if (instruction.operands >= 3 && operand[1] == spv::DecorationStream && operand[2] != 0)
                 otherStream = true;
             if (instruction.operands >= 2 && (operand[1] == spv::DecorationXfbBuffer ||
@@ -102,13 +106,22 @@ std::vector<std::uint32_t> CaptureVariant(const std::uint32_t* words, std::size_
         case spv::OpMemberDecorate:
             // A position inside an output block is not followed.
             if (instruction.operands >= 4 && operand[2] == spv::DecorationBuiltIn &&
-                operand[3] == spv::BuiltInPosition)
+                (operand[3] == spv::BuiltInPosition || operand[3] == spv::BuiltInPointSize))
                 return {};
             break;
         default:
             break;
         }
     }
+    // A point wider than the margin reaches pixels its position does not
+    // bound.
+    for (const std::uint32_t pointSize : pointSizes)
+        if (outputPointers.count(pointSize))
+            return {};
+    // A geometry shader's input position is no concern of rasterisation.
+    const auto output = std::find_if(positions.begin(), positions.end(),
+                                     [&](std::uint32_t id) { return outputPointers.count(id) != 0; });
+    const std::uint32_t position = output == positions.end() ? 0 : *output;
     if (entryPoints != 1 || !position || otherStream)
         return {};
     const auto pointer = outputPointers.find(position);

@@ -15,7 +15,8 @@ inline constexpr std::uint32_t kCapturedVertexBytes = 16;
 
 // The module with its clip position (a float4 output decorated as the
 // position built-in, on stream 0) also written to transform-feedback buffer
-// 0. Empty when the module has no such output that the layer can follow.
+// 0. Empty when the module has no such output that the layer can follow,
+// or writes a point size (its points can be wider than the margin).
 std::vector<std::uint32_t> CaptureVariant(const std::uint32_t* words, std::size_t count);
 
 // How many vertices transform feedback writes at most for each primitive a
