@@ -16,7 +16,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 
 namespace {
 
@@ -50,16 +49,20 @@ struct Frame {
     QRect defaultGeometry;
 };
 
-std::unique_ptr<QApplication> g_application;
-std::unique_ptr<Frame> g_frame;
+// Made once and kept to the end: Qt's own globals go before anything
+// destroyed at exit could release them.
+QApplication* g_application = nullptr;
+Frame* g_frame = nullptr;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    g_application = std::make_unique<QApplication>(*argc, *argv);
-    g_frame = std::make_unique<Frame>();
+    // Qt's warnings about the bytes it is given would drown the fuzzer's report.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    g_application = new QApplication(*argc, *argv);
+    g_frame = new Frame();
     // Qt loads fonts and styles on first use, and keeps them for good: they
     // are loaded here, not charged to the first input.
     g_frame->top.show();
