@@ -10,13 +10,25 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
-// One button: its command (0 for a separator) and the index of its image in
-// the user image set, -1 for the command's own image.
+// One button: its command (0 for a separator), the index of its image in
+// the user image set (-1 for the command's own image), the text the user
+// gave it (empty for the command's own) and whether it shows its image, its
+// text or both.
 struct ToolBarLayoutButton {
+    ToolBarLayoutButton() = default;
+    ToolBarLayoutButton(UINT id, int userImage = -1, std::string text = {}, BOOL image = TRUE, BOOL showText = FALSE)
+        : nID(id), iUserImage(userImage), strText(std::move(text)), bImage(image), bText(showText)
+    {
+    }
+
     UINT nID = 0;
     int iUserImage = -1;
+    std::string strText;
+    BOOL bImage = TRUE;
+    BOOL bText = FALSE;
 
     bool operator==(const ToolBarLayoutButton&) const = default;
 };
@@ -32,8 +44,9 @@ struct ToolBarLayoutBar {
 };
 
 struct ToolBarLayout {
-    // The layout's format; a saved value of another version is ignored.
-    static constexpr WORD kVersion = 1;
+    // The layout's format. Version 1 had no button texts or appearance and
+    // is still read; a saved value of any other version is ignored.
+    static constexpr WORD kVersion = 2;
 
     // TRUE when the standard toolbar's buttons differ from its resource.
     BOOL bStandardChanged = FALSE;
@@ -44,7 +57,8 @@ struct ToolBarLayout {
 };
 
 // The bytes of a layout: a tag and kVersion, then the standard toolbar and
-// the user-defined toolbars, integers little-endian, names in UTF-8.
+// the user-defined toolbars, integers little-endian, names and texts in
+// UTF-8.
 std::vector<BYTE> EncodeToolBarLayout(const ToolBarLayout& layout);
 
 // Reads bytes written by EncodeToolBarLayout. FALSE, with `out` empty, when
@@ -55,7 +69,8 @@ BOOL DecodeToolBarLayout(std::span<const BYTE> bytes, ToolBarLayout& out);
 
 // The part of `layout` the frame can restore: buttons whose command
 // isKnownCommand accepts (separators stay) and whose image is below
-// nUserImages, user-defined toolbars whose id lies in
+// nUserImages (a button showing neither image nor text shows its image),
+// user-defined toolbars whose id lies in
 // uiFirstId..uiLastId, the first of each id only.
 ToolBarLayout SanitizeToolBarLayout(const ToolBarLayout& layout, UINT uiFirstId, UINT uiLastId,
                                     int nUserImages, const std::function<bool(UINT)>& isKnownCommand);

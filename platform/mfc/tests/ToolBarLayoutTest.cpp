@@ -18,7 +18,7 @@ ToolBarLayout Sample()
     layout.bStandardChanged = TRUE;
     layout.standardButtons = {{57600, -1}, {0, -1}, {57601, -1}};
     layout.userBars = {
-        {kFirst, "Mine", TRUE, {{32771, 2}, {0, -1}, {57664, -1}}},
+        {kFirst, "Mine", TRUE, {{32771, 2}, {0, -1}, {57664, -1, "Info \xC3\xBC", FALSE, TRUE}, {57600, -1, "", TRUE, TRUE}}},
         {kFirst + 3, "Zweite Leiste \xC3\xA4", FALSE, {}},
     };
     return layout;
@@ -47,7 +47,7 @@ TEST(ToolBarLayoutTest, WrongTagOrVersionIsRefused)
         size_t at;
         BYTE value;
     };
-    const Case cases[] = {{"tag", 0, 'X'}, {"tag end", 3, 0}, {"version", 4, 2}, {"version high byte", 5, 1}};
+    const Case cases[] = {{"tag", 0, 'X'}, {"tag end", 3, 0}, {"version", 4, 3}, {"version 0", 4, 0}, {"version high byte", 5, 1}};
     for (const Case& c : cases) {
         std::vector<BYTE> bytes = good;
         bytes[c.at] = c.value;
@@ -59,6 +59,22 @@ TEST(ToolBarLayoutTest, WrongTagOrVersionIsRefused)
     EXPECT_FALSE(DecodeToolBarLayout({}, read));
     const std::vector<BYTE> text = {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'};
     EXPECT_FALSE(DecodeToolBarLayout(text, read));
+}
+
+// A layout saved before buttons had texts and appearance: each button shows
+// its command's image.
+TEST(ToolBarLayoutTest, VersionOneStillReads)
+{
+    const std::vector<BYTE> bytes = {'K', 'T', 'B', 'L', 1, 0,
+                                     1, 2, 0, 0x00, 0xE1, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF,
+                                     1, 0x28, 0xE8, 0, 0, 1, 2, 'M', 'e', 1, 0, 0x03, 0x80, 0, 0, 1, 0, 0, 0};
+    ToolBarLayout read;
+    ASSERT_TRUE(DecodeToolBarLayout(bytes, read));
+    ToolBarLayout expected;
+    expected.bStandardChanged = TRUE;
+    expected.standardButtons = {{57600, -1}, {0, -1}};
+    expected.userBars = {{kFirst, "Me", TRUE, {{32771, 1}}}};
+    EXPECT_EQ(read, expected);
 }
 
 // Cut anywhere, the bytes give a prefix of the layout: the standard bar
@@ -106,6 +122,8 @@ TEST(ToolBarLayoutTest, SanitizeKeepsWhatTheFrameCanRestore)
     layout.standardButtons.push_back({4242, -1});
     layout.userBars[0].buttons.push_back({4242, -1});
     layout.userBars[0].buttons.push_back({57600, 99});
+    layout.userBars[0].buttons.push_back({57601, -1, "blank", FALSE, FALSE});
+    layout.userBars[0].buttons.push_back({0, 1, "separator", FALSE, TRUE});
     layout.userBars.push_back({kFirst, "duplicate", TRUE, {{57600, -1}}});
     layout.userBars.push_back({kLast + 1, "beyond", TRUE, {}});
     layout.userBars.push_back({kFirst - 1, "before", TRUE, {}});
@@ -117,7 +135,13 @@ TEST(ToolBarLayoutTest, SanitizeKeepsWhatTheFrameCanRestore)
     EXPECT_EQ(kept.standardButtons, standard);
     ASSERT_EQ(kept.userBars.size(), 8u);
     EXPECT_EQ(kept.userBars[0].strName, "Mine");
-    const std::vector<ToolBarLayoutButton> mine = {{32771, 2}, {0, -1}, {57664, -1}, {57600, -1}};
+    const std::vector<ToolBarLayoutButton> mine = {{32771, 2},
+                                                   {0, -1},
+                                                   {57664, -1, "Info \xC3\xBC", FALSE, TRUE},
+                                                   {57600, -1, "", TRUE, TRUE},
+                                                   {57600, -1},
+                                                   {57601, -1, "blank", TRUE, FALSE},
+                                                   {0, -1}};
     EXPECT_EQ(kept.userBars[0].buttons, mine);
     std::set<UINT> ids;
     for (const ToolBarLayoutBar& bar : kept.userBars) {
