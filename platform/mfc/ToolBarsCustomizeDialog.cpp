@@ -291,6 +291,11 @@ private:
         recorder->setObjectName(QStringLiteral("NewKey"));
         auto* assignedTo = new QLabel(page);
         assignedTo->setObjectName(QStringLiteral("AssignedTo"));
+        assignedTo->setWordWrap(true);
+        // The lists take the room the other pages give the dialog rather
+        // than make it larger.
+        for (QListWidget* list : {commands, keys})
+            list->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
         auto* layout = new QGridLayout(page);
         auto* buttons = new QVBoxLayout;
         QPushButton* assign = AddButton(buttons, QStringLiteral("&Assign"), QStringLiteral("Assign"), [] {});
