@@ -28,7 +28,54 @@ const MENUITEMTEMPLATE* FirstPopup(UINT uiMenuResId)
     return nullptr;
 }
 
+// Fills menu with the items of popup, each enabled and checked by target's
+// update handlers; a command nobody handles is greyed.
+void FillMenu(QMenu& menu, const MENUITEMTEMPLATE& popup, CWnd* target)
+{
+    mfc::AppendMenuItems(&menu, popup.popup, [&menu, target](const MENUITEMTEMPLATE& item) {
+        auto* action = new QAction(mfc::MenuText(item.mtString), &menu);
+        action->setData(item.mtID);
+        action->setStatusTip(mfc::CommandPrompt(item.mtID));
+        CCmdUI state;
+        state.m_nID = item.mtID;
+        if (target)
+            state.DoUpdate(target, TRUE);
+        action->setEnabled(target != nullptr && state.IsEnabled());
+        if (state.IsCheckChanged()) {
+            action->setCheckable(true);
+            action->setChecked(state.GetCheck() != 0);
+        }
+        return action;
+    });
+}
+
 } // namespace
+
+std::vector<std::string> CContextMenuManager::GetMenuNames() const
+{
+    std::vector<std::string> names;
+    for (const auto& [name, id] : m_menus)
+        names.push_back(name);
+    return names;
+}
+
+QMenu* CContextMenuManager::ShowMenuForCustomize(UINT uiMenuResId, QWidget* pBeside)
+{
+    const bool registered = std::any_of(m_menus.begin(), m_menus.end(),
+                                        [uiMenuResId](const auto& entry) { return entry.second == uiMenuResId; });
+    const MENUITEMTEMPLATE* popup = registered ? FirstPopup(uiMenuResId) : nullptr;
+    if (!popup)
+        return nullptr;
+    CWinApp* app = AfxGetApp();
+    auto* menu = new QMenu(pBeside);
+    menu->setObjectName(QStringLiteral("CustomizedContextMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    FillMenu(*menu, *popup, app ? app->m_pMainWnd : nullptr);
+    // Beside the dialog, where it hides nothing of it.
+    const QPoint at = pBeside ? pBeside->frameGeometry().topRight() + QPoint(4, 0) : QPoint();
+    menu->popup(at);
+    return menu;
+}
 
 BOOL CContextMenuManager::AddMenu(LPCTSTR lpszName, UINT uiMenuResId)
 {
@@ -59,23 +106,7 @@ BOOL CContextMenuManager::ShowPopupMenu(UINT uiMenuResId, int x, int y, CWnd* pW
 
     QWidget* ownerWidget = pWndOwner ? win32::LayerWindow::FromHandle(pWndOwner->m_hWnd) : nullptr;
     QMenu menu(ownerWidget);
-    mfc::AppendMenuItems(&menu, popup->popup, [&menu, target](const MENUITEMTEMPLATE& item) {
-        auto* action = new QAction(mfc::MenuText(item.mtString), &menu);
-        action->setData(item.mtID);
-        action->setStatusTip(mfc::CommandPrompt(item.mtID));
-        // The items take their state from the target's update handlers; a
-        // command nobody handles is greyed.
-        CCmdUI state;
-        state.m_nID = item.mtID;
-        if (target)
-            state.DoUpdate(target, TRUE);
-        action->setEnabled(target != nullptr && state.IsEnabled());
-        if (state.IsCheckChanged()) {
-            action->setCheckable(true);
-            action->setChecked(state.GetCheck() != 0);
-        }
-        return action;
-    });
+    FillMenu(menu, *popup, target);
 
     const qreal ratio = ownerWidget ? ownerWidget->devicePixelRatioF() : qApp ? qGuiApp->devicePixelRatio() : 1.0;
     QPoint at(qRound(x / ratio), qRound(y / ratio));

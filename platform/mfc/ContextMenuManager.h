@@ -6,8 +6,12 @@
 #include "platform/mfc/String.h"
 
 #include <map>
+#include <string>
+#include <vector>
 
 class CWnd;
+class QMenu;
+class QWidget;
 
 class CContextMenuManager {
 public:
@@ -26,6 +30,15 @@ public:
     // FALSE when no such menu is registered.
     BOOL ShowPopupMenu(UINT uiMenuResId, int x, int y, CWnd* pWndOwner, BOOL bOwnMessage = FALSE,
                        BOOL bRightAlign = FALSE);
+
+    // The names menus are registered under, in name order.
+    std::vector<std::string> GetMenuNames() const;
+
+    // Platform: opens the popup registered with id uiMenuResId beside
+    // pBeside (the customisation dialog) without waiting, its items as
+    // ShowPopupMenu shows them for the main frame, and returns it; null when
+    // no such menu is registered. The menu goes when it closes.
+    QMenu* ShowMenuForCustomize(UINT uiMenuResId, QWidget* pBeside);
 
     // How many popups ShowPopupMenu has opened.
     int GetShownCount() const { return m_shownCount; }

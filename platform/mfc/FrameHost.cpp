@@ -3,6 +3,7 @@
 #include "platform/mfc/CmdUI.h"
 #include "platform/mfc/FrameWnd.h"
 #include "platform/mfc/MenuBuilder.h"
+#include "platform/mfc/MenuShadow.h"
 #include "platform/mfc/WinApp.h"
 
 #include <QAction>
@@ -85,6 +86,30 @@ QKeySequence AcceleratorKey(const ACCEL& accel)
     return QKeySequence(QKeyCombination(modifiers, key));
 }
 
+ACCEL AcceleratorOf(QKeyCombination combination, UINT nID)
+{
+    ACCEL accel;
+    // The keypad's Enter is the Return key to the accelerator table.
+    const Qt::Key key = combination.key() == Qt::Key_Enter ? Qt::Key_Return : combination.key();
+    for (WORD vk = 1; vk < 256; ++vk)
+        if (VirtualKeyToQt(vk) == key) {
+            accel.key = vk;
+            break;
+        }
+    if (accel.key == 0)
+        return {};
+    const Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
+    accel.fVirt = FVIRTKEY;
+    if (modifiers & Qt::ShiftModifier)
+        accel.fVirt |= FSHIFT;
+    if (modifiers & Qt::ControlModifier)
+        accel.fVirt |= FCONTROL;
+    if (modifiers & Qt::AltModifier)
+        accel.fVirt |= FALT;
+    accel.cmd = static_cast<WORD>(nID);
+    return accel;
+}
+
 FrameHost::FrameHost(CFrameWnd& frame, QWidget* layer) : m_frame(frame)
 {
     m_mainWindow = new FrameMainWindow(*this, layer);
@@ -97,6 +122,9 @@ FrameHost::FrameHost(CFrameWnd& frame, QWidget* layer) : m_frame(frame)
 
     m_radioGroup = new QActionGroup(this);
     m_radioGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+
+    // Popup menus cast their shadow while menu shadows are on.
+    InstallMenuShadows();
 
     m_updateTimer.setInterval(kUpdateIntervalMs);
     connect(&m_updateTimer, &QTimer::timeout, this, [this] { UpdateCommands(); });

@@ -75,5 +75,8 @@ private:
 // A key sequence for an accelerator entry; empty for one the window system
 // cannot express.
 QKeySequence AcceleratorKey(const ACCEL& accel);
+// The accelerator entry of a pressed key for command nID; fVirt 0 for a key
+// the accelerator table cannot hold.
+ACCEL AcceleratorOf(QKeyCombination combination, UINT nID);
 
 } // namespace mfc

@@ -77,7 +77,7 @@ std::vector<ToolBarLayoutButton> ButtonsOf(const CMFCToolBar& bar)
 {
     std::vector<ToolBarLayoutButton> buttons;
     for (int i = 0; i < bar.GetCount(); ++i)
-        buttons.push_back({bar.GetButtonIDs()[static_cast<size_t>(i)], bar.GetButtonUserImage(i)});
+        buttons.push_back(bar.GetButton(i));
     return buttons;
 }
 
@@ -86,7 +86,7 @@ void SetButtons(CMFCToolBar& bar, const std::vector<ToolBarLayoutButton>& button
     while (bar.GetCount() > 0)
         bar.RemoveButton(bar.GetCount() - 1);
     for (const ToolBarLayoutButton& button : buttons)
-        bar.InsertButton(button.nID, -1, button.iUserImage);
+        bar.InsertButton(button, -1);
 }
 
 CMFCToolBar* StandardToolBar(CFrameWnd* frame)
@@ -101,7 +101,12 @@ CMFCToolBar* StandardToolBar(CFrameWnd* frame)
 
 CFrameWndEx::CFrameWndEx() = default;
 
-CFrameWndEx::~CFrameWndEx() = default;
+CFrameWndEx::~CFrameWndEx()
+{
+    if (auto* app = dynamic_cast<CWinAppEx*>(AfxGetApp()))
+        if (CKeyboardManager* keyboard = app->GetKeyboardManager())
+            keyboard->FrameDestroyed(this);
+}
 
 BOOL CFrameWndEx::DestroyWindow()
 {
@@ -122,8 +127,12 @@ BOOL CFrameWndEx::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParen
         return FALSE;
     LoadToolBarLayout();
     m_bLoaded = TRUE;
-    if (auto* app = dynamic_cast<CWinAppEx*>(AfxGetApp()); app && app->m_pMainWnd == nullptr)
+    if (auto* app = dynamic_cast<CWinAppEx*>(AfxGetApp()); app && app->m_pMainWnd == nullptr) {
+        // The user's keys replace the frame's table before anything runs.
+        if (CKeyboardManager* keyboard = app->GetKeyboardManager())
+            keyboard->LoadState(this);
         app->LoadState(this);
+    }
     return TRUE;
 }
 

@@ -19,7 +19,8 @@ public:
     CFrameWndEx();
     ~CFrameWndEx() override;
 
-    // The base load, then the saved toolbar layout, then the application's
+    // The base load, then the saved toolbar layout, then, for the main
+    // frame, the keyboard manager's saved keys and the application's
     // LoadState.
     BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
                    CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr) override;

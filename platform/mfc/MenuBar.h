@@ -15,6 +15,10 @@ public:
     // menu; FALSE without a frame.
     virtual BOOL Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID = AFX_IDW_MENUBAR);
 
+    // Whether popup menus cast a shadow; on from the start.
+    static void EnableMenuShadows(BOOL bEnable = TRUE);
+    static BOOL IsMenuShadows();
+
     // Platform: the menu shown.
     QMenuBar* GetMenuBar() const { return m_pMenuBar; }
 

@@ -7,15 +7,22 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFormLayout>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QRadioButton>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -28,6 +35,9 @@ IMPLEMENT_DYNCREATE(CMFCToolBar, CBasePane)
 namespace {
 
 BOOL g_bQuickCustomization = FALSE;
+BOOL g_bCustomizeMode = FALSE;
+CMFCToolBar* g_selectedBar = nullptr;
+int g_selectedIndex = -1;
 BOOL g_bShowTextLabels = FALSE;
 std::vector<UINT> g_basicCommands;
 std::vector<CMFCToolBar*> g_allToolBars;
@@ -49,6 +59,26 @@ QImage WithTransparentBackground(const QImage& bitmap)
 QRect GlobalRect(const QWidget* widget)
 {
     return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+bool IsDefaultLook(const ToolBarLayoutButton& entry)
+{
+    return entry.iUserImage < 0 && entry.strText.empty() && entry.bImage && !entry.bText;
+}
+
+void UpdateSelected()
+{
+    if (g_selectedBar)
+        if (QWidget* widget = g_selectedBar->GetButtonWidget(g_selectedIndex))
+            widget->update();
+}
+
+void Select(CMFCToolBar* bar, int index)
+{
+    UpdateSelected();
+    g_selectedBar = bar;
+    g_selectedIndex = bar ? index : -1;
+    UpdateSelected();
 }
 
 } // namespace
@@ -130,14 +160,41 @@ private:
 
     bool ButtonEvent(QWidget* widget, QEvent* event)
     {
+        const auto found = std::find(m_owner.m_buttonWidgets.begin(), m_owner.m_buttonWidgets.end(), widget);
+        const int index = found == m_owner.m_buttonWidgets.end()
+                              ? -1
+                              : static_cast<int>(found - m_owner.m_buttonWidgets.begin());
         switch (event->type()) {
-        case QEvent::MouseButtonPress: {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            const auto found = std::find(m_owner.m_buttonWidgets.begin(), m_owner.m_buttonWidgets.end(), widget);
-            if (!g_bQuickCustomization || mouse->button() != Qt::LeftButton ||
-                !(mouse->modifiers() & Qt::AltModifier) || found == m_owner.m_buttonWidgets.end())
+        case QEvent::Paint:
+            if (!g_bCustomizeMode || index < 0 || g_selectedBar != &m_owner || g_selectedIndex != index)
                 return false;
-            m_dragFrom = static_cast<int>(found - m_owner.m_buttonWidgets.begin());
+            // The button draws itself first; the selection frame goes on top.
+            static_cast<QObject*>(widget)->event(event);
+            {
+                QPainter painter(widget);
+                painter.setPen(QPen(widget->palette().color(QPalette::WindowText), 2));
+                painter.drawRect(widget->rect().adjusted(1, 1, -1, -1));
+            }
+            return true;
+        case QEvent::ContextMenu:
+            // In customise mode the button's own menu opened on the press.
+            return g_bCustomizeMode && index >= 0;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (index < 0)
+                return false;
+            if (g_bCustomizeMode && mouse->button() == Qt::RightButton) {
+                Select(&m_owner, index);
+                m_owner.ShowButtonMenu(index, mouse->globalPosition().toPoint());
+                return true;
+            }
+            const bool quick = g_bQuickCustomization && (mouse->modifiers() & Qt::AltModifier);
+            if (mouse->button() != Qt::LeftButton || !(quick || g_bCustomizeMode))
+                return false;
+            if (g_bCustomizeMode)
+                Select(&m_owner, index);
+            m_dragFrom = index;
             return true;
         }
         case QEvent::MouseMove:
@@ -172,8 +229,7 @@ private:
         QTimer::singleShot(0, sourceBar, [source, target, targetBar, from, to]() mutable {
             if (from >= source->GetCount())
                 return;
-            const UINT nID = source->m_buttons[static_cast<size_t>(from)];
-            const int image = source->m_userImages[static_cast<size_t>(from)];
+            ToolBarLayoutButton button = source->GetButton(from);
             if (target == source) {
                 if (to == from || to == from + 1)
                     return;
@@ -181,8 +237,13 @@ private:
                     --to;
             }
             source->RemoveButton(from);
-            if (target && targetBar)
-                target->InsertButton(nID, to, target->IsUserDefined() ? image : -1);
+            if (target && targetBar) {
+                if (!target->IsUserDefined())
+                    button.iUserImage = -1;
+                const int landed = target->InsertButton(button, to);
+                if (g_bCustomizeMode)
+                    Select(target, landed);
+            }
         });
     }
 
@@ -199,6 +260,11 @@ CMFCToolBar::CMFCToolBar()
 
 CMFCToolBar::~CMFCToolBar()
 {
+    // The bar's widgets may be gone already: nothing to repaint.
+    if (g_selectedBar == this) {
+        g_selectedBar = nullptr;
+        g_selectedIndex = -1;
+    }
     std::erase(g_allToolBars, this);
     delete m_pEvents;
 }
@@ -237,12 +303,12 @@ BOOL CMFCToolBar::LoadToolBar(UINT uiResID, UINT, UINT, BOOL, UINT, UINT, UINT)
     const QImage cells = WithTransparentBackground(bitmap);
 
     m_buttons.clear();
-    m_userImages.clear();
+    m_entries.clear();
     m_pToolBar->setIconSize(QSize(data.wWidth, data.wHeight));
     int cell = 0;
     for (WORD nID : data.items) {
         m_buttons.push_back(nID);
-        m_userImages.push_back(-1);
+        m_entries.push_back({nID});
         if (nID == ID_SEPARATOR)
             continue;
         QAction* action = host->Action(nID);
@@ -289,20 +355,22 @@ void CMFCToolBar::Rebuild()
             m_pEvents->m_ownedActions.push_back(action);
         } else {
             QAction* shared = host->Action(nID);
+            const ToolBarLayoutButton& entry = m_entries[i];
             QImage userImage;
             CMFCToolBarImages* userImages = GetUserImages();
-            const bool ownImage = m_userImages[i] >= 0 && userImages &&
-                                  userImages->GetImage(m_userImages[i], userImage);
+            const bool ownImage = entry.iUserImage >= 0 && userImages &&
+                                  userImages->GetImage(entry.iUserImage, userImage);
+            const QString ownText = QString::fromStdString(entry.strText);
             // A widget shows an action once: a second button of the same
-            // command, or one with its own image, is a copy that follows the
-            // command's state and sends it.
-            if (!ownImage && !m_pToolBar->actions().contains(shared)) {
+            // command, or one with its own image or text, is a copy that
+            // follows the command's state and sends it.
+            if (!ownImage && ownText.isEmpty() && !m_pToolBar->actions().contains(shared)) {
                 action = shared;
             } else {
                 action = new QAction(m_pToolBar);
                 action->setText(shared->text());
-                action->setIconText(shared->iconText());
-                action->setToolTip(shared->toolTip());
+                action->setIconText(ownText.isEmpty() ? shared->iconText() : ownText);
+                action->setToolTip(ownText.isEmpty() ? shared->toolTip() : ownText);
                 action->setStatusTip(shared->statusTip());
                 action->setIcon(ownImage ? QIcon(QPixmap::fromImage(userImage)) : shared->icon());
                 auto follow = [action, shared] {
@@ -323,6 +391,157 @@ void CMFCToolBar::Rebuild()
             widget->installEventFilter(m_pEvents);
         m_buttonWidgets.push_back(widget);
     }
+    ApplyButtonStyles();
+    if (g_selectedBar == this && g_selectedIndex >= GetCount())
+        Select(nullptr, -1);
+    UpdateSelected();
+}
+
+void CMFCToolBar::ApplyButtonStyles()
+{
+    for (size_t i = 0; i < m_buttonWidgets.size() && i < m_entries.size(); ++i) {
+        auto* button = qobject_cast<QToolButton*>(m_buttonWidgets[i]);
+        if (!button || m_buttons[i] == ID_SEPARATOR)
+            continue;
+        const ToolBarLayoutButton& entry = m_entries[i];
+        // The labels option puts text under every image; a button of text
+        // alone stays text alone.
+        Qt::ToolButtonStyle style = Qt::ToolButtonIconOnly;
+        if (!entry.bImage)
+            style = Qt::ToolButtonTextOnly;
+        else if (g_bShowTextLabels)
+            style = Qt::ToolButtonTextUnderIcon;
+        else if (entry.bText)
+            style = Qt::ToolButtonTextBesideIcon;
+        button->setToolButtonStyle(style);
+    }
+}
+
+QImage CMFCToolBar::ButtonImage(int iIndex) const
+{
+    if (iIndex < 0 || iIndex >= GetCount() || m_buttons[static_cast<size_t>(iIndex)] == ID_SEPARATOR)
+        return {};
+    QImage image;
+    const int userImage = m_entries[static_cast<size_t>(iIndex)].iUserImage;
+    if (userImage >= 0 && GetUserImages() && GetUserImages()->GetImage(userImage, image))
+        return image;
+    mfc::FrameHost* host = GetFrame() ? GetFrame()->GetHost() : nullptr;
+    if (!host)
+        return {};
+    const QIcon icon = host->Action(m_buttons[static_cast<size_t>(iIndex)])->icon();
+    if (icon.isNull())
+        return {};
+    return icon.pixmap(m_pToolBar->iconSize()).toImage();
+}
+
+void CMFCToolBar::ShowButtonMenu(int iIndex, const QPoint& at)
+{
+    if (iIndex < 0 || iIndex >= GetCount())
+        return;
+    auto* menu = new QMenu(m_pToolBar);
+    menu->setObjectName(QStringLiteral("ButtonMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const UINT nID = m_buttons[static_cast<size_t>(iIndex)];
+    const bool separator = nID == ID_SEPARATOR;
+    const ToolBarLayoutButton entry = GetButton(iIndex);
+    const bool hasImage = !ButtonImage(iIndex).isNull();
+    // Each choice acts once the menu is gone, and only on the entry it was
+    // opened for: the bar may have changed in between.
+    auto act = [this, iIndex, nID](auto work) {
+        return [this, iIndex, nID, work] {
+            QTimer::singleShot(0, m_pToolBar, [this, iIndex, nID, work] {
+                if (iIndex < GetCount() && m_buttons[static_cast<size_t>(iIndex)] == nID)
+                    work();
+            });
+        };
+    };
+    auto add = [menu](const QString& text, bool enabled, auto slot) {
+        QAction* action = menu->addAction(text);
+        action->setEnabled(enabled);
+        QObject::connect(action, &QAction::triggered, menu, slot);
+        return action;
+    };
+    add(QStringLiteral("&Reset to Default"), !separator && !IsDefaultLook(entry),
+        act([this, iIndex] { ResetButton(iIndex); }));
+    add(QStringLiteral("&Copy Button Image"), hasImage, act([this, iIndex] {
+            QGuiApplication::clipboard()->setImage(ButtonImage(iIndex));
+        }));
+    menu->addSeparator();
+    add(QStringLiteral("&Delete"), true, act([this, iIndex] {
+            RemoveButton(iIndex);
+            Select(nullptr, -1);
+        }));
+    add(QStringLiteral("Button &Appearance..."), !separator, act([this, iIndex] { EditButtonAppearance(iIndex); }));
+    menu->addSeparator();
+    struct Choice {
+        const char* text;
+        BOOL bImage;
+        BOOL bText;
+    };
+    for (const Choice& choice : {Choice{"&Image", TRUE, FALSE}, Choice{"&Text", FALSE, TRUE},
+                                 Choice{"Image a&nd Text", TRUE, TRUE}}) {
+        QAction* item = add(QString::fromLatin1(choice.text), !separator && (hasImage || !choice.bImage),
+                            act([this, iIndex, choice] { SetButtonAppearance(iIndex, choice.bImage, choice.bText); }));
+        item->setCheckable(true);
+        item->setChecked(!separator && entry.bImage == choice.bImage && entry.bText == choice.bText);
+    }
+    menu->addSeparator();
+    const bool grouped = iIndex > 0 && m_buttons[static_cast<size_t>(iIndex) - 1] == ID_SEPARATOR;
+    QAction* group = add(QStringLiteral("Start &Group"), iIndex > 0 && !separator, act([this, iIndex, grouped] {
+                             if (grouped) {
+                                 RemoveButton(iIndex - 1);
+                                 Select(this, iIndex - 1);
+                             } else {
+                                 InsertButton(ID_SEPARATOR, iIndex);
+                                 Select(this, iIndex + 1);
+                             }
+                         }));
+    group->setCheckable(true);
+    group->setChecked(grouped);
+    menu->popup(at);
+}
+
+void CMFCToolBar::EditButtonAppearance(int iIndex)
+{
+    mfc::FrameHost* host = GetFrame() ? GetFrame()->GetHost() : nullptr;
+    if (!host || iIndex < 0 || iIndex >= GetCount() || m_buttons[static_cast<size_t>(iIndex)] == ID_SEPARATOR)
+        return;
+    const UINT nID = m_buttons[static_cast<size_t>(iIndex)];
+    const ToolBarLayoutButton entry = GetButton(iIndex);
+    const QString label = host->Action(nID)->iconText();
+    const bool hasImage = !ButtonImage(iIndex).isNull();
+
+    QDialog dialog(m_pToolBar->window());
+    dialog.setObjectName(QStringLiteral("ButtonAppearance"));
+    dialog.setWindowTitle(QStringLiteral("Button Appearance"));
+    auto* imageOnly = new QRadioButton(QStringLiteral("&Image only"), &dialog);
+    imageOnly->setObjectName(QStringLiteral("ImageOnly"));
+    auto* textOnly = new QRadioButton(QStringLiteral("&Text only"), &dialog);
+    textOnly->setObjectName(QStringLiteral("TextOnly"));
+    auto* both = new QRadioButton(QStringLiteral("Image &and text"), &dialog);
+    both->setObjectName(QStringLiteral("ImageAndText"));
+    imageOnly->setEnabled(hasImage);
+    both->setEnabled(hasImage);
+    (entry.bImage && entry.bText ? both : entry.bImage ? imageOnly : textOnly)->setChecked(true);
+    auto* text = new QLineEdit(entry.strText.empty() ? label : QString::fromStdString(entry.strText), &dialog);
+    text->setObjectName(QStringLiteral("ButtonText"));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QFormLayout(&dialog);
+    layout->addRow(imageOnly);
+    layout->addRow(textOnly);
+    layout->addRow(both);
+    layout->addRow(QStringLiteral("Button &text:"), text);
+    layout->addRow(buttons);
+    QPointer<QToolBar> bar = m_pToolBar;
+    if (dialog.exec() != QDialog::Accepted || !bar || iIndex >= GetCount() ||
+        m_buttons[static_cast<size_t>(iIndex)] != nID)
+        return;
+    // The command's own label typed back, or nothing, is no text of its own.
+    const QString typed = text->text().trimmed();
+    SetButtonText(iIndex, CString(typed == label ? std::string() : typed.toStdString()));
+    SetButtonAppearance(iIndex, !textOnly->isChecked(), !imageOnly->isChecked());
 }
 
 void CMFCToolBar::EnableCustomizeButton(BOOL bEnable, int iCustomizeCmd, const CString& strCustomizeText,
@@ -423,10 +642,73 @@ int CMFCToolBar::InsertButton(UINT nID, int iInsertAt, int iUserImage)
         return -1;
     if (iInsertAt < 0 || iInsertAt > GetCount())
         iInsertAt = GetCount();
+    ToolBarLayoutButton entry{nID};
+    entry.iUserImage = nID == ID_SEPARATOR ? -1 : iUserImage;
     m_buttons.insert(m_buttons.begin() + iInsertAt, nID);
-    m_userImages.insert(m_userImages.begin() + iInsertAt, nID == ID_SEPARATOR ? -1 : iUserImage);
+    m_entries.insert(m_entries.begin() + iInsertAt, entry);
     Rebuild();
     return iInsertAt;
+}
+
+int CMFCToolBar::InsertButton(const ToolBarLayoutButton& button, int iInsertAt)
+{
+    if (!m_pToolBar)
+        return -1;
+    if (iInsertAt < 0 || iInsertAt > GetCount())
+        iInsertAt = GetCount();
+    ToolBarLayoutButton entry = button;
+    if (entry.nID == ID_SEPARATOR)
+        entry = ToolBarLayoutButton();
+    if (entry.iUserImage >= 0 && (!GetUserImages() || entry.iUserImage >= GetUserImages()->GetCount()))
+        entry.iUserImage = -1;
+    if (!entry.bImage && !entry.bText)
+        entry.bImage = TRUE;
+    m_buttons.insert(m_buttons.begin() + iInsertAt, entry.nID);
+    m_entries.insert(m_entries.begin() + iInsertAt, entry);
+    Rebuild();
+    return iInsertAt;
+}
+
+ToolBarLayoutButton CMFCToolBar::GetButton(int iIndex) const
+{
+    if (iIndex < 0 || iIndex >= GetCount())
+        return {};
+    return m_entries[static_cast<size_t>(iIndex)];
+}
+
+CString CMFCToolBar::GetButtonText(int iIndex) const
+{
+    return CString(GetButton(iIndex).strText);
+}
+
+BOOL CMFCToolBar::SetButtonText(int iIndex, const CString& strText)
+{
+    if (iIndex < 0 || iIndex >= GetCount() || m_buttons[static_cast<size_t>(iIndex)] == ID_SEPARATOR)
+        return FALSE;
+    m_entries[static_cast<size_t>(iIndex)].strText = strText.Str();
+    Rebuild();
+    return TRUE;
+}
+
+BOOL CMFCToolBar::SetButtonAppearance(int iIndex, BOOL bImage, BOOL bText)
+{
+    if (iIndex < 0 || iIndex >= GetCount() || m_buttons[static_cast<size_t>(iIndex)] == ID_SEPARATOR ||
+        (!bImage && !bText))
+        return FALSE;
+    ToolBarLayoutButton& entry = m_entries[static_cast<size_t>(iIndex)];
+    entry.bImage = bImage ? TRUE : FALSE;
+    entry.bText = bText ? TRUE : FALSE;
+    ApplyButtonStyles();
+    return TRUE;
+}
+
+BOOL CMFCToolBar::ResetButton(int iIndex)
+{
+    if (iIndex < 0 || iIndex >= GetCount() || m_buttons[static_cast<size_t>(iIndex)] == ID_SEPARATOR)
+        return FALSE;
+    m_entries[static_cast<size_t>(iIndex)] = ToolBarLayoutButton{m_buttons[static_cast<size_t>(iIndex)]};
+    Rebuild();
+    return TRUE;
 }
 
 BOOL CMFCToolBar::RemoveButton(int iIndex)
@@ -434,7 +716,7 @@ BOOL CMFCToolBar::RemoveButton(int iIndex)
     if (iIndex < 0 || iIndex >= GetCount())
         return FALSE;
     m_buttons.erase(m_buttons.begin() + iIndex);
-    m_userImages.erase(m_userImages.begin() + iIndex);
+    m_entries.erase(m_entries.begin() + iIndex);
     Rebuild();
     return TRUE;
 }
@@ -445,7 +727,7 @@ BOOL CMFCToolBar::SetButtonUserImage(int iIndex, int iUserImage)
         return FALSE;
     if (iUserImage >= 0 && (!GetUserImages() || iUserImage >= GetUserImages()->GetCount()))
         return FALSE;
-    m_userImages[static_cast<size_t>(iIndex)] = iUserImage < 0 ? -1 : iUserImage;
+    m_entries[static_cast<size_t>(iIndex)].iUserImage = iUserImage < 0 ? -1 : iUserImage;
     Rebuild();
     return TRUE;
 }
@@ -454,7 +736,7 @@ int CMFCToolBar::GetButtonUserImage(int iIndex) const
 {
     if (iIndex < 0 || iIndex >= GetCount())
         return -1;
-    return m_userImages[static_cast<size_t>(iIndex)];
+    return m_entries[static_cast<size_t>(iIndex)].iUserImage;
 }
 
 void CMFCToolBar::RestoreOriginalState()
@@ -462,14 +744,14 @@ void CMFCToolBar::RestoreOriginalState()
     if (m_uiResID != 0 && LoadToolBar(m_uiResID))
         return;
     m_buttons.clear();
-    m_userImages.clear();
+    m_entries.clear();
     Rebuild();
 }
 
 BOOL CMFCToolBar::IsChanged() const
 {
     return m_buttons != m_resourceButtons ||
-           std::any_of(m_userImages.begin(), m_userImages.end(), [](int image) { return image >= 0; });
+           std::any_of(m_entries.begin(), m_entries.end(), [](const auto& entry) { return !IsDefaultLook(entry); });
 }
 
 QWidget* CMFCToolBar::GetButtonWidget(int iIndex) const
@@ -502,6 +784,24 @@ BOOL CMFCToolBar::IsQuickCustomization()
     return g_bQuickCustomization;
 }
 
+void CMFCToolBar::SetCustomizeMode(BOOL bSet)
+{
+    g_bCustomizeMode = bSet;
+    if (!bSet)
+        Select(nullptr, -1);
+}
+
+BOOL CMFCToolBar::IsCustomizeMode()
+{
+    return g_bCustomizeMode;
+}
+
+CMFCToolBar* CMFCToolBar::GetSelected(int& iIndex)
+{
+    iIndex = g_selectedIndex;
+    return g_selectedBar;
+}
+
 void CMFCToolBar::SetBasicCommands(CList<UINT, UINT>& lstCommands)
 {
     g_basicCommands.assign(lstCommands.begin(), lstCommands.end());
@@ -516,8 +816,10 @@ void CMFCToolBar::SetShowTextLabels(BOOL bShow)
 {
     g_bShowTextLabels = bShow;
     for (CMFCToolBar* bar : g_allToolBars)
-        if (bar->m_pToolBar)
+        if (bar->m_pToolBar) {
             bar->m_pToolBar->setToolButtonStyle(bShow ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+            bar->ApplyButtonStyles();
+        }
 }
 
 BOOL CMFCToolBar::IsShowTextLabels()

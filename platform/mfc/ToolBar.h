@@ -4,15 +4,20 @@
 // frame's action of its command: enabled, checked and prompted like the
 // command's menu item. A bar may end in a customise button, take commands
 // dropped on it and, with quick customisation, give up buttons dragged
-// away with Alt held.
+// away with Alt held. While the customisation dialog is open (customise
+// mode) every button drags without Alt and a right-click on one opens its
+// menu: reset, copy image, delete, appearance, start group.
 
 #include "platform/mfc/BasePane.h"
 #include "platform/mfc/List.h"
 #include "platform/mfc/String.h"
+#include "platform/mfc/ToolBarLayout.h"
 
 #include <vector>
 
 class CMFCToolBarImages;
+class QImage;
+class QPoint;
 class QToolBar;
 class QToolButton;
 
@@ -61,6 +66,23 @@ public:
     // iIndex; FALSE when the entry or the image does not exist.
     BOOL SetButtonUserImage(int iIndex, int iUserImage);
     int GetButtonUserImage(int iIndex) const;
+    // The text the user gave the entry at iIndex; empty for the command's
+    // own label.
+    CString GetButtonText(int iIndex) const;
+    // Gives the entry at iIndex a text of its own (empty: the command's
+    // label again); FALSE for a separator or no entry.
+    BOOL SetButtonText(int iIndex, const CString& strText);
+    // Shows the image, the text or both on the entry at iIndex; FALSE for a
+    // separator, no entry, or neither.
+    BOOL SetButtonAppearance(int iIndex, BOOL bImage, BOOL bText);
+    // Puts back the command's own image and label, image only, on the entry
+    // at iIndex; FALSE for a separator or no entry.
+    BOOL ResetButton(int iIndex);
+    // The entry at iIndex whole; a separator when there is none.
+    ToolBarLayoutButton GetButton(int iIndex) const;
+    // Inserts a whole entry as InsertButton does; what it cannot show (an
+    // image index beyond the user images) it shows as the command's own.
+    int InsertButton(const ToolBarLayoutButton& button, int iInsertAt);
     // Puts back the buttons of the bar's toolbar resource; a bar without
     // one becomes empty.
     void RestoreOriginalState();
@@ -90,6 +112,15 @@ public:
     static void EnableQuickCustomization(BOOL bEnable = TRUE);
     static BOOL IsQuickCustomization();
 
+    // Customise mode, on while the customisation dialog is open: buttons
+    // drag without Alt, a right-click opens a button's menu instead of
+    // running anything, and the button last pressed is selected and framed.
+    static void SetCustomizeMode(BOOL bSet);
+    static BOOL IsCustomizeMode();
+    // Platform: the selected button in customise mode; null (and iIndex -1)
+    // for none.
+    static CMFCToolBar* GetSelected(int& iIndex);
+
     // The commands shown even when menus show only the recently used ones.
     static void SetBasicCommands(CList<UINT, UINT>& lstCommands);
     static const std::vector<UINT>& GetBasicCommands();
@@ -107,11 +138,21 @@ private:
     // Fills the bar from m_buttons, then the customise button.
     void Rebuild();
     void FillCustomizeMenu();
+    // Gives each button the tool button style of its entry and the labels
+    // option.
+    void ApplyButtonStyles();
+    // The menu of the entry at iIndex in customise mode, at global point at.
+    void ShowButtonMenu(int iIndex, const QPoint& at);
+    // Edits the text and appearance of the entry at iIndex in a dialog.
+    void EditButtonAppearance(int iIndex);
+    // The image the entry at iIndex shows when it shows one; null for none.
+    QImage ButtonImage(int iIndex) const;
 
     QToolBar* m_pToolBar = nullptr;
     mfc::ToolBarEvents* m_pEvents = nullptr;
     std::vector<UINT> m_buttons;
-    std::vector<int> m_userImages;
+    // Per entry, as m_buttons: image, text and appearance.
+    std::vector<ToolBarLayoutButton> m_entries;
     std::vector<QWidget*> m_buttonWidgets;
     UINT m_uiResID = 0;
     std::vector<UINT> m_resourceButtons;

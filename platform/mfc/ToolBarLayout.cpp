@@ -33,6 +33,11 @@ public:
         for (size_t i = 0; i < count; ++i) {
             Dword(buttons[i].nID);
             Dword(static_cast<DWORD>(buttons[i].iUserImage));
+            Byte(static_cast<BYTE>((buttons[i].bImage ? 1 : 0) | (buttons[i].bText ? 2 : 0)));
+            const size_t length = std::min(buttons[i].strText.size(), kMaxName);
+            Byte(static_cast<BYTE>(length));
+            for (size_t c = 0; c < length; ++c)
+                Byte(static_cast<BYTE>(buttons[i].strText[c]));
         }
     }
     std::vector<BYTE> Take() { return std::move(m_bytes); }
@@ -79,7 +84,8 @@ public:
         m_at += length;
         return true;
     }
-    bool Buttons(std::vector<ToolBarLayoutButton>& buttons)
+    // Version 1 buttons are a command and an image only.
+    bool Buttons(std::vector<ToolBarLayoutButton>& buttons, WORD version)
     {
         WORD count = 0;
         if (!Word(count) || count > kMaxButtons || count * kButtonBytes > Left())
@@ -90,7 +96,17 @@ public:
             DWORD nID = 0, image = 0;
             if (!Dword(nID) || !Dword(image))
                 return false;
-            read.push_back({static_cast<UINT>(nID), static_cast<int>(static_cast<std::int32_t>(image))});
+            ToolBarLayoutButton button;
+            button.nID = static_cast<UINT>(nID);
+            button.iUserImage = static_cast<int>(static_cast<std::int32_t>(image));
+            if (version >= 2) {
+                BYTE shows = 0, length = 0;
+                if (!Byte(shows) || shows > 3 || !Byte(length) || !Text(length, button.strText))
+                    return false;
+                button.bImage = (shows & 1) != 0;
+                button.bText = (shows & 2) != 0;
+            }
+            read.push_back(std::move(button));
         }
         buttons = std::move(read);
         return true;
@@ -140,14 +156,14 @@ ToolBarLayoutRead DecodeToolBarLayout(std::span<const BYTE> bytes, ToolBarLayout
     WORD version = 0;
     if (!in.Word(version))
         return ToolBarLayoutRead::Damaged;
-    if (version != ToolBarLayout::kVersion)
+    if (version < 1 || version > ToolBarLayout::kVersion)
         return ToolBarLayoutRead::OtherVersion;
 
     ToolBarLayout read;
     BYTE standard = 0;
     if (!in.Byte(standard) || standard > 1)
         return ToolBarLayoutRead::Damaged;
-    if (standard == 1 && !in.Buttons(read.standardButtons))
+    if (standard == 1 && !in.Buttons(read.standardButtons, version))
         return ToolBarLayoutRead::Damaged;
     read.bStandardChanged = standard;
 
@@ -159,7 +175,7 @@ ToolBarLayoutRead DecodeToolBarLayout(std::span<const BYTE> bytes, ToolBarLayout
         DWORD nID = 0;
         BYTE visible = 0, length = 0;
         if (!in.Dword(nID) || !in.Byte(visible) || visible > 1 || !in.Byte(length) ||
-            !in.Text(length, bar.strName) || !in.Buttons(bar.buttons))
+            !in.Text(length, bar.strName) || !in.Buttons(bar.buttons, version))
             return ToolBarLayoutRead::Damaged;
         bar.nID = static_cast<UINT>(nID);
         bar.bVisible = visible;
@@ -181,6 +197,10 @@ std::optional<ToolBarLayout> SanitizeToolBarLayout(const ToolBarLayout& layout, 
                 return false;
             if (button.nID == 0 || button.iUserImage < -1 || button.iUserImage >= nUserImages)
                 button.iUserImage = -1;
+            if (button.nID == 0)
+                button = ToolBarLayoutButton();
+            else if (!button.bImage && !button.bText)
+                button.bImage = TRUE;
         }
         return true;
     };

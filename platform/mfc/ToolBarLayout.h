@@ -11,13 +11,25 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
-// One button: its command (0 for a separator) and the index of its image in
-// the user image set, -1 for the command's own image.
+// One button: its command (0 for a separator), the index of its image in
+// the user image set (-1 for the command's own image), the text the user
+// gave it (empty for the command's own) and whether it shows its image, its
+// text or both.
 struct ToolBarLayoutButton {
+    ToolBarLayoutButton() = default;
+    ToolBarLayoutButton(UINT id, int userImage = -1, std::string text = {}, BOOL image = TRUE, BOOL showText = FALSE)
+        : nID(id), iUserImage(userImage), strText(std::move(text)), bImage(image), bText(showText)
+    {
+    }
+
     UINT nID = 0;
     int iUserImage = -1;
+    std::string strText;
+    BOOL bImage = TRUE;
+    BOOL bText = FALSE;
 
     bool operator==(const ToolBarLayoutButton&) const = default;
 };
@@ -33,8 +45,9 @@ struct ToolBarLayoutBar {
 };
 
 struct ToolBarLayout {
-    // The layout's format; a saved value of another version is ignored.
-    static constexpr WORD kVersion = 1;
+    // The layout's format. Version 1 had no button texts or appearance and
+    // is still read; a saved value of any other version is ignored.
+    static constexpr WORD kVersion = 2;
     // The most user-defined toolbars a frame has.
     static constexpr size_t kMaxUserBars = 10;
     // The most buttons one toolbar holds, far more than any bar can show.
@@ -49,8 +62,9 @@ struct ToolBarLayout {
 };
 
 // The bytes of a layout: a tag and kVersion, then the standard toolbar and
-// the user-defined toolbars, integers little-endian, names in UTF-8 of at
-// most 255 bytes. Toolbars and buttons beyond the limits above are left out.
+// the user-defined toolbars, integers little-endian, names and texts in
+// UTF-8 of at most 255 bytes. Toolbars and buttons beyond the limits above
+// are left out.
 std::vector<BYTE> EncodeToolBarLayout(const ToolBarLayout& layout);
 
 enum class ToolBarLayoutRead {
@@ -69,7 +83,8 @@ ToolBarLayoutRead DecodeToolBarLayout(std::span<const BYTE> bytes, ToolBarLayout
 // below nUserImages use their command's own image (the user image file may
 // be missing). Empty when a toolbar id lies outside uiFirstId..uiLastId or
 // comes twice, or a button's command is not one isKnownCommand accepts
-// (separators, 0, are): such a layout is damaged.
+// (separators, 0, are): such a layout is damaged. A button showing
+// neither image nor text shows its image.
 std::optional<ToolBarLayout> SanitizeToolBarLayout(const ToolBarLayout& layout, UINT uiFirstId, UINT uiLastId,
                                                    int nUserImages,
                                                    const std::function<bool(UINT)>& isKnownCommand);

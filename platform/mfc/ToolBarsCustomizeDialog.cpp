@@ -1,8 +1,12 @@
 #include "platform/mfc/ToolBarsCustomizeDialog.h"
 
+#include "platform/mfc/FrameHost.h"
 #include "platform/mfc/FrameWndEx.h"
+#include "platform/mfc/MenuBar.h"
+#include "platform/mfc/PopupMenu.h"
 #include "platform/mfc/ToolBar.h"
 #include "platform/mfc/ToolBarImages.h"
+#include "platform/mfc/WinAppEx.h"
 #include "platform/win32/LayerWindow.h"
 #include "platform/win32/AfxRes.h"
 #include "platform/win32/Resources.h"
@@ -13,21 +17,27 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
-BOOL g_bMenuShadows = TRUE;
-BOOL g_bMenuAnimations = FALSE;
 
 QString PlainText(const std::string& menuText)
 {
@@ -56,6 +66,74 @@ void CollectCommands(const std::vector<MENUITEMTEMPLATE>& items, UINT paneMenuEn
         out.emplace_back(item.mtID, PlainText(item.mtString));
     }
 }
+
+// The commands of the menu bar's popup at index category.
+std::vector<std::pair<UINT, QString>> CategoryCommands(const MENUTEMPLATE* menu, int category, UINT paneMenuEntryID)
+{
+    std::vector<std::pair<UINT, QString>> found;
+    if (!menu || category < 0)
+        return found;
+    int popup = -1;
+    for (const MENUITEMTEMPLATE& top : menu->items)
+        if ((top.mtOption & MF_POPUP) && ++popup == category)
+            CollectCommands(top.popup, paneMenuEntryID, found);
+    return found;
+}
+
+// A field that records the key combination pressed in it, Tab and the
+// dialog's own mnemonics included.
+class KeyRecorder : public QLineEdit {
+public:
+    explicit KeyRecorder(QWidget* parent) : QLineEdit(parent)
+    {
+        setReadOnly(true);
+        setPlaceholderText(QStringLiteral("Press a key combination"));
+    }
+
+    QKeyCombination Key() const { return m_key; }
+    void Clear()
+    {
+        m_key = QKeyCombination();
+        clear();
+    }
+    std::function<void()> onChanged;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress) {
+            Record(static_cast<QKeyEvent*>(event));
+            return true;
+        }
+        return QLineEdit::event(event);
+    }
+
+private:
+    void Record(QKeyEvent* event)
+    {
+        switch (event->key()) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+        case Qt::Key_unknown:
+            return;
+        default:
+            break;
+        }
+        m_key = event->keyCombination();
+        setText(QKeySequence(m_key).toString(QKeySequence::NativeText));
+        if (onChanged)
+            onChanged();
+    }
+
+    QKeyCombination m_key;
+};
 
 // A list whose items travel to toolbars as their command ids.
 class CommandList : public QListWidget {
@@ -88,6 +166,11 @@ public:
         tabs->setObjectName(QStringLiteral("Pages"));
         tabs->addTab(CommandsPage(bFromMenus), QStringLiteral("Commands"));
         tabs->addTab(ToolbarsPage(), QStringLiteral("Toolbars"));
+        auto* app = dynamic_cast<CWinAppEx*>(AfxGetApp());
+        if (CKeyboardManager* keyboard = app ? app->GetKeyboardManager() : nullptr)
+            tabs->addTab(KeyboardPage(*keyboard, bFromMenus), QStringLiteral("Keyboard"));
+        if (CContextMenuManager* menus = app ? app->GetContextMenuManager() : nullptr)
+            tabs->addTab(MenuPage(*menus, uiFlags), QStringLiteral("Menu"));
         tabs->addTab(OptionsPage(uiFlags), QStringLiteral("Options"));
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
         connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::close);
@@ -116,14 +199,7 @@ private:
         const UINT paneMenuEntryID = frameEx ? frameEx->GetPaneMenuEntryID() : 0;
         connect(categories, &QListWidget::currentRowChanged, commands, [this, menu, paneMenuEntryID, commands](int row) {
             commands->clear();
-            if (!menu || row < 0)
-                return;
-            std::vector<std::pair<UINT, QString>> found;
-            int popup = -1;
-            for (const MENUITEMTEMPLATE& top : menu->items)
-                if ((top.mtOption & MF_POPUP) && ++popup == row)
-                    CollectCommands(top.popup, paneMenuEntryID, found);
-            for (const auto& [nID, text] : found) {
+            for (const auto& [nID, text] : CategoryCommands(menu, row, paneMenuEntryID)) {
                 auto* item = new QListWidgetItem(m_frame->GetCommandAction(nID)->icon(), text, commands);
                 item->setData(Qt::UserRole, nID);
             }
@@ -202,6 +278,186 @@ private:
         return page;
     }
 
+    QWidget* KeyboardPage(CKeyboardManager& keyboard, BOOL bFromMenus)
+    {
+        auto* page = new QWidget;
+        auto* categories = new QComboBox(page);
+        categories->setObjectName(QStringLiteral("KeyCategories"));
+        auto* commands = new QListWidget(page);
+        commands->setObjectName(QStringLiteral("KeyCommands"));
+        auto* keys = new QListWidget(page);
+        keys->setObjectName(QStringLiteral("CurrentKeys"));
+        auto* recorder = new KeyRecorder(page);
+        recorder->setObjectName(QStringLiteral("NewKey"));
+        auto* assignedTo = new QLabel(page);
+        assignedTo->setObjectName(QStringLiteral("AssignedTo"));
+        assignedTo->setWordWrap(true);
+        // The lists take the room the other pages give the dialog rather
+        // than make it larger.
+        for (QListWidget* list : {commands, keys})
+            list->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+        auto* layout = new QGridLayout(page);
+        auto* buttons = new QVBoxLayout;
+        QPushButton* assign = AddButton(buttons, QStringLiteral("&Assign"), QStringLiteral("Assign"), [] {});
+        QPushButton* remove = AddButton(buttons, QStringLiteral("&Remove"), QStringLiteral("Remove"), [] {});
+        QPushButton* resetAll = AddButton(buttons, QStringLiteral("Reset A&ll"), QStringLiteral("ResetAll"), [] {});
+        buttons->addStretch();
+
+        auto* frameEx = dynamic_cast<CFrameWndEx*>(m_frame);
+        const MENUTEMPLATE* menu = bFromMenus && frameEx ? FindMenu(frameEx->GetResourceID()) : nullptr;
+        if (menu)
+            for (const MENUITEMTEMPLATE& top : menu->items)
+                if (top.mtOption & MF_POPUP)
+                    categories->addItem(PlainText(top.mtString));
+        const UINT paneMenuEntryID = frameEx ? frameEx->GetPaneMenuEntryID() : 0;
+
+        auto command = [commands] {
+            QListWidgetItem* item = commands->currentItem();
+            return item ? item->data(Qt::UserRole).toUInt() : 0u;
+        };
+        auto nameOf = [this](UINT nID) {
+            QAction* action = m_frame->GetCommandAction(nID);
+            const QString text = action ? PlainText(action->text().toStdString()) : QString();
+            return text.isEmpty() && action ? action->iconText() : text;
+        };
+        // The lists and buttons follow the command, the key and the table.
+        auto refresh = [=, this, &keyboard] {
+            const UINT nID = command();
+            keys->clear();
+            for (const ACCEL& accel : keyboard.GetKeys(nID)) {
+                auto* item = new QListWidgetItem(QString::fromStdString(CKeyboardManager::KeyName(accel).Str()), keys);
+                item->setData(Qt::UserRole, QVariant::fromValue(QList<int>{accel.fVirt, accel.key}));
+            }
+            if (keys->count() > 0)
+                keys->setCurrentRow(0);
+            const ACCEL pressed = mfc::AcceleratorOf(recorder->Key(), nID);
+            const UINT holder = pressed.fVirt ? keyboard.FindCommand(pressed) : 0;
+            if (recorder->text().isEmpty())
+                assignedTo->clear();
+            else if (!pressed.fVirt)
+                assignedTo->setText(QStringLiteral("This key cannot be assigned."));
+            else
+                assignedTo->setText(QStringLiteral("Assigned to: %1")
+                                        .arg(holder ? nameOf(holder) : QStringLiteral("[Unassigned]")));
+            assign->setEnabled(nID != 0 && pressed.fVirt != 0 && holder != nID);
+            remove->setEnabled(keys->count() > 0);
+        };
+        auto fill = [=, this](int row) {
+            const QSignalBlocker block(commands);
+            commands->clear();
+            for (const auto& [nID, text] : CategoryCommands(menu, row, paneMenuEntryID)) {
+                auto* item = new QListWidgetItem(m_frame->GetCommandAction(nID)->icon(), text, commands);
+                item->setData(Qt::UserRole, nID);
+            }
+            if (commands->count() > 0)
+                commands->setCurrentRow(0);
+            refresh();
+        };
+        connect(categories, &QComboBox::currentIndexChanged, commands, fill);
+        connect(commands, &QListWidget::currentRowChanged, this, refresh);
+        recorder->onChanged = refresh;
+        connect(assign, &QPushButton::clicked, this, [=, this, &keyboard] {
+            keyboard.AssignKey(mfc::AcceleratorOf(recorder->Key(), command()), command());
+            recorder->Clear();
+            refresh();
+        });
+        connect(remove, &QPushButton::clicked, this, [=, this, &keyboard] {
+            if (QListWidgetItem* item = keys->currentItem()) {
+                const QList<int> key = item->data(Qt::UserRole).value<QList<int>>();
+                keyboard.RemoveKey(ACCEL{static_cast<BYTE>(key.value(0)), static_cast<WORD>(key.value(1)), 0});
+            }
+            refresh();
+        });
+        connect(resetAll, &QPushButton::clicked, this, [=, this, &keyboard] {
+            const auto answer = QMessageBox::question(m_dialog, QStringLiteral("Customize"),
+                                                      QStringLiteral("Are you sure you want to reset the key assignments?"));
+            if (answer == QMessageBox::Yes)
+                keyboard.ResetAll();
+            refresh();
+        });
+        fill(categories->currentIndex());
+
+        layout->addWidget(new QLabel(QStringLiteral("Category:"), page), 0, 0);
+        layout->addWidget(categories, 1, 0);
+        layout->addWidget(new QLabel(QStringLiteral("Commands:"), page), 2, 0);
+        layout->addWidget(commands, 3, 0, 4, 1);
+        layout->addWidget(new QLabel(QStringLiteral("Current Keys:"), page), 0, 1);
+        layout->addWidget(keys, 1, 1, 2, 1);
+        layout->addWidget(new QLabel(QStringLiteral("Press New Shortcut Key:"), page), 3, 1);
+        layout->addWidget(recorder, 4, 1);
+        layout->addWidget(assignedTo, 5, 1);
+        layout->addLayout(buttons, 0, 2, 7, 1);
+        return page;
+    }
+
+    QWidget* MenuPage(CContextMenuManager& menus, UINT uiFlags)
+    {
+        auto* page = new QWidget;
+        auto* layout = new QGridLayout(page);
+
+        // A context menu chosen here opens beside the dialog, its items as
+        // the program shows them.
+        auto* contextMenus = new QComboBox(page);
+        contextMenus->setObjectName(QStringLiteral("ContextMenus"));
+        contextMenus->addItem(QString());
+        for (const std::string& name : menus.GetMenuNames())
+            contextMenus->addItem(QString::fromStdString(name));
+        connect(contextMenus, &QComboBox::activated, this, [this, contextMenus, &menus] {
+            if (m_shownMenu)
+                m_shownMenu->close();
+            const std::string name = contextMenus->currentText().toStdString();
+            const UINT id = name.empty() ? 0 : menus.GetMenuByName(name.c_str());
+            if (id)
+                m_shownMenu = menus.ShowMenuForCustomize(id, m_dialog);
+        });
+        layout->addWidget(new QLabel(QStringLiteral("Context menus. Select context menu:"), page), 0, 0, 1, 2);
+        layout->addWidget(contextMenus, 1, 0, 1, 2);
+
+        auto* animation = new QComboBox(page);
+        animation->setObjectName(QStringLiteral("MenuAnimation"));
+        for (const char* name : {"(None)", "Unfold", "Slide", "Fade"})
+            animation->addItem(QString::fromLatin1(name));
+        animation->setCurrentIndex(static_cast<int>(CMFCPopupMenu::GetAnimationType()));
+        connect(animation, &QComboBox::currentIndexChanged, this, [this](int index) {
+            CMFCPopupMenu::SetAnimationType(static_cast<CMFCPopupMenu::ANIMATION_TYPE>(index));
+            SyncMenuOptions();
+        });
+        auto* shadows = new QCheckBox(QStringLiteral("Menu s&hadows"), page);
+        shadows->setObjectName(QStringLiteral("MenuPageShadows"));
+        shadows->setChecked(CMFCMenuBar::IsMenuShadows() != FALSE);
+        connect(shadows, &QCheckBox::toggled, this, [this](bool on) {
+            CMFCMenuBar::EnableMenuShadows(on);
+            SyncMenuOptions();
+        });
+        animation->setVisible((uiFlags & AFX_CUSTOMIZE_MENU_ANIMATIONS) != 0);
+        shadows->setVisible((uiFlags & AFX_CUSTOMIZE_MENU_SHADOWS) != 0);
+        m_menuAnimation = animation;
+        m_menuPageShadows = shadows;
+        layout->addWidget(new QLabel(QStringLiteral("Menu animations:"), page), 2, 0);
+        layout->addWidget(animation, 2, 1);
+        layout->addWidget(shadows, 3, 0, 1, 2);
+        layout->setRowStretch(4, 1);
+        return page;
+    }
+
+    // The Menu and Options pages show the same two settings.
+    void SyncMenuOptions()
+    {
+        for (QCheckBox* box : {m_menuPageShadows, m_optionShadows})
+            if (box) {
+                const QSignalBlocker block(box);
+                box->setChecked(CMFCMenuBar::IsMenuShadows() != FALSE);
+            }
+        if (m_optionAnimations) {
+            const QSignalBlocker block(m_optionAnimations);
+            m_optionAnimations->setChecked(CMFCPopupMenu::GetAnimationType() != CMFCPopupMenu::NO_ANIMATION);
+        }
+        if (m_menuAnimation) {
+            const QSignalBlocker block(m_menuAnimation);
+            m_menuAnimation->setCurrentIndex(static_cast<int>(CMFCPopupMenu::GetAnimationType()));
+        }
+    }
+
     QWidget* OptionsPage(UINT uiFlags)
     {
         auto* page = new QWidget;
@@ -212,21 +468,22 @@ private:
             box->setChecked(checked);
             box->setVisible((uiFlags & flag) != 0);
             connect(box, &QCheckBox::toggled, this, apply);
+            connect(box, &QCheckBox::toggled, this, [this] { SyncMenuOptions(); });
             layout->addWidget(box);
+            return box;
         };
         add(AFX_CUSTOMIZE_TEXT_LABELS, QStringLiteral("Show text &labels under toolbar buttons"),
             QStringLiteral("TextLabels"), CMFCToolBar::IsShowTextLabels() != FALSE,
             [](bool on) { CMFCToolBar::SetShowTextLabels(on); });
-        add(AFX_CUSTOMIZE_MENU_SHADOWS, QStringLiteral("Menu &shadows"), QStringLiteral("MenuShadows"),
-            g_bMenuShadows != FALSE, [](bool on) { g_bMenuShadows = on; });
-        add(AFX_CUSTOMIZE_MENU_ANIMATIONS, QStringLiteral("Menu &animations"), QStringLiteral("MenuAnimations"),
-            g_bMenuAnimations != FALSE, [](bool on) {
-                g_bMenuAnimations = on;
-                // A single effect plays only while effects in general are on.
-                if (on)
-                    QApplication::setEffectEnabled(Qt::UI_General, true);
-                QApplication::setEffectEnabled(Qt::UI_AnimateMenu, on);
-            });
+        m_optionShadows = add(AFX_CUSTOMIZE_MENU_SHADOWS, QStringLiteral("Menu &shadows"), QStringLiteral("MenuShadows"),
+                              CMFCMenuBar::IsMenuShadows() != FALSE, [](bool on) { CMFCMenuBar::EnableMenuShadows(on); });
+        // Checked, the menus unfold, the framework's usual animation.
+        m_optionAnimations = add(AFX_CUSTOMIZE_MENU_ANIMATIONS, QStringLiteral("Menu &animations"),
+                                 QStringLiteral("MenuAnimations"),
+                                 CMFCPopupMenu::GetAnimationType() != CMFCPopupMenu::NO_ANIMATION, [](bool on) {
+                                     CMFCPopupMenu::SetAnimationType(on ? CMFCPopupMenu::UNFOLD
+                                                                        : CMFCPopupMenu::NO_ANIMATION);
+                                 });
         layout->addStretch();
         return page;
     }
@@ -353,6 +610,11 @@ private:
     QLabel* m_status = nullptr;
     QComboBox* m_imageButtons = nullptr;
     QListWidget* m_images = nullptr;
+    QCheckBox* m_optionShadows = nullptr;
+    QCheckBox* m_optionAnimations = nullptr;
+    QCheckBox* m_menuPageShadows = nullptr;
+    QComboBox* m_menuAnimation = nullptr;
+    QPointer<QMenu> m_shownMenu;
 };
 
 } // namespace mfc
@@ -377,18 +639,24 @@ BOOL CMFCToolBarsCustomizeDialog::Create()
     m_pDialog->setModal(false);
     m_pPages = new mfc::CustomizeDialogPages(m_pDialog, m_pFrame, m_bAutoSetFromMenus, m_uiFlags,
                                              m_bUserDefinedToolbars);
-    // The dialog owns this object from here on: it goes when the window does.
-    QObject::connect(m_pDialog, &QObject::destroyed, [this] { delete this; });
+    // The bars are in customise mode while the dialog is up. The dialog owns
+    // this object from here on: it goes when the window does.
+    CMFCToolBar::SetCustomizeMode(TRUE);
+    QObject::connect(m_pDialog, &QDialog::finished, [] { CMFCToolBar::SetCustomizeMode(FALSE); });
+    QObject::connect(m_pDialog, &QObject::destroyed, [this] {
+        CMFCToolBar::SetCustomizeMode(FALSE);
+        delete this;
+    });
     m_pDialog->show();
     return TRUE;
 }
 
 BOOL CMFCToolBarsCustomizeDialog::IsMenuShadows()
 {
-    return g_bMenuShadows;
+    return CMFCMenuBar::IsMenuShadows();
 }
 
 BOOL CMFCToolBarsCustomizeDialog::IsMenuAnimations()
 {
-    return g_bMenuAnimations;
+    return CMFCPopupMenu::GetAnimationType() != CMFCPopupMenu::NO_ANIMATION;
 }

@@ -3,8 +3,11 @@
 // commands of the frame's menus by category, to drag onto any toolbar; the
 // toolbars, to show or hide, to make, rename and delete user-defined ones
 // and to reset the others, with the user images for buttons of user-defined
-// toolbars; and the options (text labels, menu shadows and animations).
-// The object ends its own life when the dialog closes.
+// toolbars; with the keyboard manager, the keys of each command; with the
+// context-menu manager, the registered context menus, the menu animation
+// and shadows; and the options (text labels, menu shadows and animations).
+// While it is open the toolbars are in customise mode. The object ends its
+// own life when the dialog closes.
 
 #include "platform/mfc/AfxDefs.h"
 #include "platform/mfc/List.h"

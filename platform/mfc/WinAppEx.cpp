@@ -38,7 +38,8 @@ BOOL CWinAppEx::InitContextMenuManager()
 
 BOOL CWinAppEx::InitKeyboardManager()
 {
-    // Keys reach commands through the frame's accelerator table.
+    if (!m_pKeyboardManager)
+        m_pKeyboardManager = std::make_unique<CKeyboardManager>();
     return TRUE;
 }
 

@@ -4,6 +4,7 @@
 // around loading the main frame's saved state.
 
 #include "platform/mfc/ContextMenuManager.h"
+#include "platform/mfc/KeyboardManager.h"
 #include "platform/mfc/TooltipManager.h"
 #include "platform/mfc/WinApp.h"
 
@@ -27,6 +28,8 @@ public:
     BOOL InitKeyboardManager();
     BOOL InitTooltipManager();
     CContextMenuManager* GetContextMenuManager() { return m_pContextMenuManager.get(); }
+    // Null until InitKeyboardManager.
+    CKeyboardManager* GetKeyboardManager() { return m_pKeyboardManager.get(); }
     CTooltipManager* GetTooltipManager() { return m_pTooltipManager.get(); }
 
     void EnableTaskbarInteraction(BOOL bEnable = TRUE) { m_bTaskbarInteraction = bEnable; }
@@ -54,6 +57,7 @@ private:
     BOOL m_bResourceSmartUpdate;
     BOOL m_bTaskbarInteraction = TRUE;
     std::unique_ptr<CContextMenuManager> m_pContextMenuManager;
+    std::unique_ptr<CKeyboardManager> m_pKeyboardManager;
     std::unique_ptr<CTooltipManager> m_pTooltipManager;
     // The default workspace while a damaged saved one is kept; empty
     // otherwise.

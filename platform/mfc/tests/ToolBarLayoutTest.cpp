@@ -20,7 +20,7 @@ ToolBarLayout Sample()
     layout.bStandardChanged = TRUE;
     layout.standardButtons = {{57600, -1}, {0, -1}, {57601, -1}};
     layout.userBars = {
-        {kFirst, "Mine", TRUE, {{32771, 2}, {0, -1}, {57664, -1}}},
+        {kFirst, "Mine", TRUE, {{32771, 2}, {0, -1}, {57664, -1, "Info \xC3\xBC", FALSE, TRUE}, {57600, -1, "", TRUE, TRUE}}},
         {kFirst + 3, "Zweite Leiste \xC3\xA4", FALSE, {}},
     };
     return layout;
@@ -60,7 +60,8 @@ TEST(ToolBarLayoutTest, WrongTagOrVersionIsRefused)
     };
     const Case cases[] = {{"tag", 0, 'X', Read::Damaged},
                           {"tag end", 3, 0, Read::Damaged},
-                          {"version", 4, 2, Read::OtherVersion},
+                          {"version", 4, 3, Read::OtherVersion},
+                          {"version 0", 4, 0, Read::OtherVersion},
                           {"version high byte", 5, 1, Read::OtherVersion}};
     for (const Case& c : cases) {
         std::vector<BYTE> bytes = good;
@@ -73,6 +74,22 @@ TEST(ToolBarLayoutTest, WrongTagOrVersionIsRefused)
     EXPECT_EQ(DecodeToolBarLayout({}, read), Read::Damaged);
     const std::vector<BYTE> text = {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'};
     EXPECT_EQ(DecodeToolBarLayout(text, read), Read::Damaged);
+}
+
+// A layout saved before buttons had texts and appearance: each button shows
+// its command's image.
+TEST(ToolBarLayoutTest, VersionOneStillReads)
+{
+    const std::vector<BYTE> bytes = {'K', 'T', 'B', 'L', 1, 0,
+                                     1, 2, 0, 0x00, 0xE1, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF,
+                                     1, 0x28, 0xE8, 0, 0, 1, 2, 'M', 'e', 1, 0, 0x03, 0x80, 0, 0, 1, 0, 0, 0};
+    ToolBarLayout read;
+    ASSERT_EQ(DecodeToolBarLayout(bytes, read), Read::Layout);
+    ToolBarLayout expected;
+    expected.bStandardChanged = TRUE;
+    expected.standardButtons = {{57600, -1}, {0, -1}};
+    expected.userBars = {{kFirst, "Me", TRUE, {{32771, 1}}}};
+    EXPECT_EQ(read, expected);
 }
 
 // Cut anywhere, or with a byte more, the bytes are no layout at all.
@@ -148,9 +165,20 @@ TEST(ToolBarLayoutTest, SanitizeDropsOnlyUserImagesThatAreMissing)
     const std::optional<ToolBarLayout> kept = SanitizeToolBarLayout(layout, kFirst, kLast, 3, Known);
     ASSERT_TRUE(kept.has_value());
     EXPECT_EQ(kept->standardButtons, layout.standardButtons);
-    const std::vector<ToolBarLayoutButton> mine = {{32771, 2}, {0, -1}, {57664, -1}, {57600, -1}};
+    const std::vector<ToolBarLayoutButton> mine = {
+        {32771, 2}, {0, -1}, {57664, -1, "Info \xC3\xBC", FALSE, TRUE}, {57600, -1, "", TRUE, TRUE}, {57600, -1}};
     EXPECT_EQ(kept->userBars[0].buttons, mine);
     EXPECT_EQ(kept->userBars[1], layout.userBars[1]);
+
+    // A separator keeps nothing of its own; a button showing neither image
+    // nor text shows its image.
+    layout.userBars[0].buttons.push_back({57601, -1, "blank", FALSE, FALSE});
+    layout.userBars[0].buttons.push_back({0, 1, "separator", FALSE, TRUE});
+    const std::optional<ToolBarLayout> shown = SanitizeToolBarLayout(layout, kFirst, kLast, 3, Known);
+    ASSERT_TRUE(shown.has_value());
+    const std::vector<ToolBarLayoutButton> tail = {{57601, -1, "blank", TRUE, FALSE}, {0, -1}};
+    EXPECT_EQ(std::vector<ToolBarLayoutButton>(shown->userBars[0].buttons.end() - 2, shown->userBars[0].buttons.end()),
+              tail);
 
     const std::optional<ToolBarLayout> noImages = SanitizeToolBarLayout(Sample(), kFirst, kLast, 0, Known);
     ASSERT_TRUE(noImages.has_value());
