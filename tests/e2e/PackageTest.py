@@ -3,7 +3,8 @@
 CPack, checks its fields and files, lints it, asks apt whether it would
 install here, unpacks it into a throw-away root and starts the unpacked
 program from / on the current X display: it must find its shaders in its own
-data folder and draw the figure.
+data folder and its shader compiler in its own libexec folder, and draw the
+figure.
 
 Usage: PackageTest.py <cpack> <build folder> <lintian>
 Exits 0 when every check passes; prints what failed otherwise. Nothing
@@ -25,6 +26,7 @@ DEPENDS = ["libqt6core6", "libqt6gui6", "libqt6widgets6", "libvulkan1", "qt6-way
 SUGGESTS = ["vulkan-validationlayers"]
 FILES = [
     "usr/bin/kinetrope",
+    "usr/libexec/kinetrope/kinetrope-shader-compiler",
     "usr/share/kinetrope/VertexShader.hlsl",
     "usr/share/kinetrope/Geometry_Shader.hlsl",
     "usr/share/kinetrope/PixelShader.hlsl",
