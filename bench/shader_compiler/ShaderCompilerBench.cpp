@@ -6,7 +6,15 @@
 // warm" a compiler process that already runs, as for every compilation
 // after the first; "process, cold" a new compiler process for the three, as
 // at program start-up. Prints the median and the fastest round of each and
-// the load average before and after. Usage: shader_compiler_bench [rounds]
+// the load average before and after.
+//
+// The first compilation of a process is what start-up pays: glslang builds
+// its tables of built-in names then. So start-up is measured apart, by
+// starting this benchmark again once per round, alternately compiling the
+// three shaders first in that new process itself (as the program did when
+// glslang ran in it) and in a new compiler process (as it does now).
+//
+// Usage: shader_compiler_bench [rounds]
 
 #include "platform/d3d11/HlslToSpirv.h"
 #include "platform/d3d11/ShaderCompilerProcess.h"
@@ -15,11 +23,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <stdio.h>
 
 namespace {
 
@@ -58,11 +69,35 @@ bool CompileAll(std::vector<Shader>& shaders, const std::function<d3d11::HlslCom
     return true;
 }
 
+// Milliseconds of the first compilation of the three shaders in a new
+// process started with way ("--first-in-process" or "--first-in-compiler");
+// negative when it failed.
+double FirstCompilation(const char* way)
+{
+    std::error_code error;
+    const std::string command = std::filesystem::read_symlink("/proc/self/exe", error).string() + " " + way;
+    std::FILE* child = ::popen(command.c_str(), "r");
+    if (!child)
+        return -1;
+    double milliseconds = -1;
+    if (std::fscanf(child, "%lf", &milliseconds) != 1)
+        milliseconds = -1;
+    return ::pclose(child) == 0 ? milliseconds : -1;
+}
+
+void PrintSorted(const char* name, std::vector<double>& t)
+{
+    std::sort(t.begin(), t.end());
+    std::printf("%-24s median %7.2f  fastest %7.2f  slowest %7.2f\n", name, t[t.size() / 2], t.front(), t.back());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
+    const std::string mode = argc > 1 ? argv[1] : "";
+    const bool firstOnly = mode == "--first-in-process" || mode == "--first-in-compiler";
+    const int rounds = argc > 1 && !firstOnly ? std::max(1, std::atoi(argv[1])) : 30;
     std::vector<Shader> shaders = {{"VertexShader.hlsl", "VS", "vs_4_0", {}},
                                    {"Geometry_Shader.hlsl", "Geometry_Shader", "gs_4_0", {}},
                                    {"PixelShader.hlsl", "PS", "ps_4_0", {}}};
@@ -79,16 +114,27 @@ int main(int argc, char** argv)
     d3d11::ShaderCompilerProcess warm;
     auto inWarm = [&warm](const Shader& s) { return warm.Compile(s.source, s.file, s.entry, s.profile, ""); };
 
-    const std::string loadBefore = LoadAverage();
-    // glslang's one-time set-up, paid once by whichever process compiles first.
     Clock::time_point start = Clock::now();
-    if (!CompileAll(shaders, inProcess))
+    if (firstOnly) {
+        if (!CompileAll(shaders, mode == "--first-in-process" ? std::function(inProcess) : std::function(inWarm)))
+            return 1;
+        std::printf("%.3f\n", Milliseconds(Clock::now() - start));
+        return 0;
+    }
+
+    const std::string loadBefore = LoadAverage();
+    std::vector<double> firsts[2];
+    for (int round = 0; round < rounds; ++round)
+        for (int k = 0; k < 2; ++k) {
+            const int way = (round + k) % 2;
+            const double milliseconds = FirstCompilation(way == 0 ? "--first-in-process" : "--first-in-compiler");
+            if (milliseconds < 0)
+                return 1;
+            firsts[way].push_back(milliseconds);
+        }
+    const std::string loadBetween = LoadAverage();
+    if (!CompileAll(shaders, inProcess) || !CompileAll(shaders, inWarm))
         return 1;
-    const double firstInProcess = Milliseconds(Clock::now() - start);
-    start = Clock::now();
-    if (!CompileAll(shaders, inWarm))
-        return 1;
-    const double firstProcess = Milliseconds(Clock::now() - start);
 
     const char* names[] = {"in process", "process, warm", "process, cold"};
     std::vector<double> times[3];
@@ -115,19 +161,17 @@ int main(int argc, char** argv)
     }
     const std::string loadAfter = LoadAverage();
 
-    std::printf("The three shaders, %d rounds, times in ms\n", rounds);
-    std::printf("first compilation: in process %.2f (with glslang's set-up), new process %.2f\n", firstInProcess,
-                firstProcess);
-    double medians[3];
-    for (int way = 0; way < 3; ++way) {
-        std::vector<double>& t = times[way];
-        std::sort(t.begin(), t.end());
-        medians[way] = t[t.size() / 2];
-        std::printf("%-14s median %7.2f  fastest %7.2f  slowest %7.2f\n", names[way], medians[way], t.front(),
-                    t.back());
-    }
-    std::printf("ratio to in process (medians): warm %.2f, cold %.2f\n", medians[1] / medians[0],
-                medians[2] / medians[0]);
-    std::printf("load average before: %s\nload average after:  %s\n", loadBefore.c_str(), loadAfter.c_str());
+    std::printf("The three shaders, %d rounds of each, times in ms\n", rounds);
+    std::printf("First compilation in a new process (start-up):\n");
+    PrintSorted("in that process", firsts[0]);
+    PrintSorted("in a compiler process", firsts[1]);
+    std::printf("ratio of medians: %.2f\n", firsts[1][rounds / 2] / firsts[0][rounds / 2]);
+    std::printf("Later compilations:\n");
+    for (int way = 0; way < 3; ++way)
+        PrintSorted(names[way], times[way]);
+    std::printf("ratio of medians to in process: warm %.2f, cold %.2f\n", times[1][rounds / 2] / times[0][rounds / 2],
+                times[2][rounds / 2] / times[0][rounds / 2]);
+    std::printf("load average before: %s\nbetween:             %s\nafter:               %s\n", loadBefore.c_str(),
+                loadBetween.c_str(), loadAfter.c_str());
     return 0;
 }
