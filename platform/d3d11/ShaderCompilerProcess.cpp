@@ -117,12 +117,14 @@ bool ShaderCompilerProcess::Start(std::string& why)
     }
     // posix_spawn, not fork: the program has other threads, whose locks a
     // forked copy would inherit held. The compiler gets its end of the
-    // socket, no input, the program's output, and signals as a new program
-    // has them, whatever this thread blocks or ignores.
+    // socket, no input, the program's output and none of its other files
+    // (its display connection, documents), and signals as a new program has
+    // them, whatever this thread blocks or ignores.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, ends[1], shadercompiler::kSocketDescriptor);
+    posix_spawn_file_actions_addclosefrom_np(&actions, shadercompiler::kSocketDescriptor + 1);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t none;

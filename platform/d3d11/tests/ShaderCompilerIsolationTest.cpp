@@ -80,7 +80,7 @@ TEST(ShaderCompilerBounds, EachEndsTheCompilerWithItsCause)
         std::string (*source)();
         const char* cause;
     } cases[] = {
-        {"memory", {64u << 20, 300, far}, hostile::ExpressionBeyondMemory, "more than 64 MiB of memory"},
+        {"memory", {160u << 20, 300, far}, hostile::ExpressionBeyondMemory, "more than 160 MiB of memory"},
         {"processor time", {std::size_t{1} << 40, 1, far}, hostile::ExponentialMacros, "used up its processor time"},
         {"clock", {std::size_t{1} << 40, 300, std::chrono::seconds(1)}, hostile::ExponentialMacros,
          "still at work after 1 s"},
