@@ -33,15 +33,17 @@ bool ReadAll(int fd, char* data, std::size_t size)
 
 std::string EncodeFrame(const std::vector<std::string_view>& fields)
 {
-    std::string body;
-    for (std::string_view field : fields) {
-        AppendLength(body, field.size());
-        body.append(field);
-    }
+    // Built in place: a source can be hundreds of megabytes.
+    std::uint64_t body = 0;
+    for (std::string_view field : fields)
+        body += kLengthBytes + field.size();
     std::string frame;
-    frame.reserve(kLengthBytes + body.size());
-    AppendLength(frame, body.size());
-    frame += body;
+    frame.reserve(kLengthBytes + body);
+    AppendLength(frame, body);
+    for (std::string_view field : fields) {
+        AppendLength(frame, field.size());
+        frame.append(field);
+    }
     return frame;
 }
 
@@ -71,13 +73,25 @@ std::optional<std::vector<std::string>> DecodeBody(std::string_view body)
 
 std::optional<std::vector<std::string>> ReadFrame(int fd)
 {
-    char header[kLengthBytes];
-    if (!ReadAll(fd, header, sizeof header))
+    // Each field is read straight into its string, without a copy of the body.
+    char length[kLengthBytes];
+    if (!ReadAll(fd, length, sizeof length))
         return std::nullopt;
-    std::string body(BodyLength({header, sizeof header}), '\0');
-    if (!ReadAll(fd, body.data(), body.size()))
-        return std::nullopt;
-    return DecodeBody(body);
+    std::uint64_t left = BodyLength({length, sizeof length});
+    std::vector<std::string> fields;
+    while (left > 0) {
+        if (left < kLengthBytes || !ReadAll(fd, length, sizeof length))
+            return std::nullopt;
+        left -= kLengthBytes;
+        const std::uint64_t size = BodyLength({length, sizeof length});
+        if (size > left)
+            return std::nullopt;
+        std::string& field = fields.emplace_back(size, '\0');
+        if (!ReadAll(fd, field.data(), field.size()))
+            return std::nullopt;
+        left -= size;
+    }
+    return fields;
 }
 
 bool WriteAll(int fd, std::string_view bytes)
