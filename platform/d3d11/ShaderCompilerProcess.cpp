@@ -284,7 +284,8 @@ HlslCompilation ShaderCompilerProcess::Compile(const std::string& source, const 
     compiled.result = static_cast<HRESULT>(std::stoul((*fields)[0], nullptr, 16));
     compiled.messages = (*fields)[1];
     compiled.spirv.resize((*fields)[2].size() / sizeof(std::uint32_t));
-    std::memcpy(compiled.spirv.data(), (*fields)[2].data(), (*fields)[2].size());
+    if (!compiled.spirv.empty())
+        std::memcpy(compiled.spirv.data(), (*fields)[2].data(), (*fields)[2].size());
     return compiled;
 }
 

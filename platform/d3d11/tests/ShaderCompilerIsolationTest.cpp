@@ -59,11 +59,14 @@ TEST_P(HostileShader, FailsAsACompileErrorOfItsFileAndTheNextCompiles)
 
 // A crash shows as the signal, or, in a sanitizer build, as the exit code
 // of the sanitizer's report. Which bound ends the others depends on how
-// busy the machine is; ShaderCompilerBounds below shows each bound alone.
+// busy the machine is (and, in a sanitizer build, on the memory it keeps
+// back after every release); ShaderCompilerBounds below shows each bound
+// alone.
+const std::vector<std::string> kAnyBound = {"processor time", "still at work", "MiB of memory"};
 const HostileCase kHostileCases[] = {
     {"NestedExpressions", hostile::NestedExpressions, {"it crashed", "it ended with exit code"}},
-    {"ExponentialMacros", hostile::ExponentialMacros, {"processor time", "still at work"}},
-    {"ExpressionBeyondMemory", hostile::ExpressionBeyondMemory, {"processor time", "still at work", "MiB of memory"}},
+    {"ExponentialMacros", hostile::ExponentialMacros, kAnyBound},
+    {"ExpressionBeyondMemory", hostile::ExpressionBeyondMemory, kAnyBound},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileShader, ::testing::ValuesIn(kHostileCases),
