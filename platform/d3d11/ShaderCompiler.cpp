@@ -1,19 +1,16 @@
-// D3DX11CompileFromFileW on glslang's HLSL front end: the source compiles to
-// SPIR-V for Vulkan 1.3, with each stage's constant-buffer registers moved
-// to that stage's own bindings and the input semantics kept in the module.
+// D3DX11CompileFromFileW: the program reads the file, glslang compiles it in
+// the shader compiler process. Reading stays here, where the working folder
+// and the installed data folder are the program's own and a file that is
+// not a regular one is refused before anything waits on it; the compiler
+// process only ever sees text.
 
 #include "platform/d3d11/Blob.h"
 #include "platform/d3d11/D3DX11.h"
-#include "platform/d3d11/vk/Core.h"
-
-#include <glslang/Public/ResourceLimits.h>
-#include <glslang/Public/ShaderLang.h>
-#include <glslang/SPIRV/GlslangToSpv.h>
+#include "platform/d3d11/ShaderCompilerProcess.h"
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -131,36 +128,11 @@ HRESULT ReadSource(const std::string& fileName, std::string& source, std::string
     return installedResult;
 }
 
-struct Profile {
-    EShLanguage language;
-    d3d11::vk::Stage stage;
-};
-
-bool ParseProfile(const std::string& profile, Profile& out)
-{
-    if (profile == "vs_4_0")
-        out = {EShLangVertex, d3d11::vk::Stage::Vertex};
-    else if (profile == "gs_4_0")
-        out = {EShLangGeometry, d3d11::vk::Stage::Geometry};
-    else if (profile == "ps_4_0")
-        out = {EShLangFragment, d3d11::vk::Stage::Pixel};
-    else
-        return false;
-    return true;
-}
-
-void InitialiseGlslang()
-{
-    // glslang's process-wide tables; they live until the process ends.
-    static std::once_flag once;
-    std::call_once(once, [] { glslang::InitializeProcess(); });
-}
-
-HRESULT Finish(HRESULT result, std::vector<unsigned int>* spirv, const std::string& messages, ID3D10Blob** ppShader,
+HRESULT Finish(HRESULT result, const std::vector<std::uint32_t>* spirv, const std::string& messages, ID3D10Blob** ppShader,
                ID3D10Blob** ppErrorMsgs, HRESULT* pHResult)
 {
     if (SUCCEEDED(result) && spirv && ppShader) {
-        *ppShader = d3d11::Blob::Create(spirv->data(), spirv->size() * sizeof(unsigned int));
+        *ppShader = d3d11::Blob::Create(spirv->data(), spirv->size() * sizeof(std::uint32_t));
         if (!*ppShader)
             result = E_OUTOFMEMORY;
     }
@@ -185,8 +157,7 @@ HRESULT D3DX11CompileFromFileW(LPCWSTR pSrcFile, const D3D10_SHADER_MACRO* pDefi
         if (!pSrcFile || !pFunctionName || !pProfile || pInclude || pPump)
             return Finish(E_INVALIDARG, nullptr, "", ppShader, ppErrorMsgs, pHResult);
         const std::string fileName = Utf8(pSrcFile);
-        Profile profile{};
-        if (!ParseProfile(pProfile, profile))
+        if (!d3d11::IsSupportedProfile(pProfile))
             return Finish(E_INVALIDARG, nullptr,
                           fileName + ": error: unsupported profile '" + pProfile +
                               "' (vs_4_0, gs_4_0 and ps_4_0 are supported)\n",
@@ -203,48 +174,9 @@ HRESULT D3DX11CompileFromFileW(LPCWSTR pSrcFile, const D3D10_SHADER_MACRO* pDefi
             preamble += std::string("#define ") + define->Name + " " + (define->Definition ? define->Definition : "") +
                         "\n";
 
-        InitialiseGlslang();
-        glslang::TShader shader(profile.language);
-        const char* text = source.c_str();
-        const int length = static_cast<int>(source.size());
-        const char* name = fileName.c_str();
-        shader.setStringsWithLengthsAndNames(&text, &length, &name, 1);
-        shader.setPreamble(preamble.c_str());
-        shader.setEntryPoint(pFunctionName);
-        shader.setEnvInput(glslang::EShSourceHlsl, profile.language, glslang::EShClientVulkan, 100);
-        shader.setEnvClient(glslang::EShClientVulkan, glslang::EShTargetVulkan_1_3);
-        shader.setEnvTarget(glslang::EShTargetSpv, glslang::EShTargetSpv_1_3);
-        // The semantics go into the module so that input layouts can find
-        // the vertex inputs by name rather than by declaration order.
-        shader.setEnvTargetHlslFunctionality1();
-        // register(bN) is binding N of this stage's own range.
-        shader.setHlslIoMapping(true);
-        shader.setAutoMapBindings(true);
-        shader.setShiftBinding(glslang::EResUbo,
-                               static_cast<unsigned int>(profile.stage) * d3d11::vk::kSlotsPerStage);
-        const auto messages =
-            static_cast<EShMessages>(EShMsgReadHlsl | EShMsgSpvRules | EShMsgVulkanRules | EShMsgHlslLegalization);
-        std::string log;
-        if (!shader.parse(GetDefaultResources(), 100, false, messages)) {
-            log = shader.getInfoLog();
-            return Finish(E_FAIL, nullptr, log.empty() ? fileName + ": error: compilation failed\n" : log, ppShader,
-                          ppErrorMsgs, pHResult);
-        }
-        glslang::TProgram program;
-        program.addShader(&shader);
-        if (!program.link(messages) || !program.mapIO()) {
-            // The linker names neither the file nor the entry point it missed.
-            log = fileName + ": error: cannot link entry point '" + pFunctionName + "' for " + pProfile + "\n" +
-                  shader.getInfoLog() + program.getInfoLog();
-            return Finish(E_FAIL, nullptr, log, ppShader, ppErrorMsgs, pHResult);
-        }
-        std::vector<unsigned int> spirv;
-        glslang::SpvOptions options;
-        options.validate = false;
-        glslang::GlslangToSpv(*program.getIntermediate(profile.language), spirv, &options);
-        // Warnings come back as D3DX11 returns them: beside the bytecode.
-        log = shader.getInfoLog();
-        return Finish(S_OK, &spirv, log, ppShader, ppErrorMsgs, pHResult);
+        const d3d11::HlslCompilation compiled =
+            d3d11::ShaderCompilerProcess::Shared().Compile(source, fileName, pFunctionName, pProfile, preamble);
+        return Finish(compiled.result, &compiled.spirv, compiled.messages, ppShader, ppErrorMsgs, pHResult);
     } catch (...) {
         return Finish(E_OUTOFMEMORY, nullptr, "", ppShader, ppErrorMsgs, pHResult);
     }

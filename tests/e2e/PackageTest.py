@@ -3,7 +3,8 @@
 CPack, checks its fields and files, lints it, asks apt whether it would
 install here (as on this machine without any Kinetrope installed), unpacks it
 into a throw-away root and starts the unpacked program from / on an X display
-of its own: it must find its shaders in its own data folder and draw the
+of its own: it must find its shaders in its own data folder and its shader
+compiler in its own libexec folder, and draw the
 figure.
 
 Usage: PackageTest.py <cpack> <build folder> <lintian>
@@ -26,6 +27,7 @@ DEPENDS = ["libqt6core6", "libqt6gui6", "libqt6widgets6", "libvulkan1", "qt6-way
 SUGGESTS = ["vulkan-validationlayers"]
 FILES = [
     "usr/bin/kinetrope",
+    "usr/libexec/kinetrope/kinetrope-shader-compiler",
     "usr/share/kinetrope/VertexShader.hlsl",
     "usr/share/kinetrope/Geometry_Shader.hlsl",
     "usr/share/kinetrope/PixelShader.hlsl",
