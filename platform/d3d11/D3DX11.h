@@ -30,7 +30,7 @@ struct ID3DX11ThreadPump;
 // bytecode. On failure the result is negative and *ppErrorMsgs, if asked
 // for, holds the messages with file and line; a missing file gives
 // 0x80070002, one that is not a regular, readable file (a folder, a FIFO)
-// 0x80070005. pHResult, if given, gets the result too.
+// or is larger than 16 MiB 0x80070005. pHResult, if given, gets the result too.
 HRESULT D3DX11CompileFromFileW(LPCWSTR pSrcFile, const D3D10_SHADER_MACRO* pDefines, LPD3D10INCLUDE pInclude,
                                LPCSTR pFunctionName, LPCSTR pProfile, UINT Flags1, UINT Flags2,
                                ID3DX11ThreadPump* pPump, ID3D10Blob** ppShader, ID3D10Blob** ppErrorMsgs,
