@@ -93,6 +93,7 @@ Compiled Compile(const D3DX11_SHADER_FILE& file)
 // A window that counts the watch's messages.
 class CountingProcedure : public WindowProcedure {
 public:
+    virtual ~CountingProcedure() = default;
     LRESULT WindowProc(UINT message, WPARAM, LPARAM) override
     {
         if (message == kChanged)
