@@ -183,14 +183,8 @@ private:
                 changed = changed || (sighting.present && sighting.changedNs >= m_startNs);
         PublishPrepared(set);
         m_prepared = std::make_unique<PreparedSet>(std::move(set));
-        if (changed) {
-            // PostMessageW belongs to the window's thread: it is queued
-            // there, where the message loop takes it.
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [window = m_window, message = m_message] { PostMessageW(window, message, 0, 0); },
-                Qt::QueuedConnection);
-        }
+        if (changed)
+            PostMessageW(m_window, m_message, 0, 0);
     }
 
     // Every folder a source was looked for in, and every source that is
