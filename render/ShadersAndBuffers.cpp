@@ -35,7 +35,8 @@ std::string BlobText(ID3D10Blob* blob)
 
 }  // namespace
 
-ID3D10Blob* CKinetropeView::CompileShader(const wchar_t* file, const char* entryPoint, const char* profile, HRESULT& result)
+ID3D10Blob* CKinetropeView::CompileShader(const wchar_t* file, const char* entryPoint, const char* profile, HRESULT& result,
+                                          std::string& error)
 {
     ID3D10Blob* bytecode = nullptr;
     ID3D10Blob* errors = nullptr;
@@ -46,8 +47,7 @@ ID3D10Blob* CKinetropeView::CompileShader(const wchar_t* file, const char* entry
             message = "The shader could not be compiled.";
         // A file that is missing or cannot be read never reached the compiler.
         const bool unread = result == static_cast<HRESULT>(0x80070002) || result == static_cast<HRESULT>(0x80070005);
-        m_rendererError = std::string("Kinetrope cannot draw the figure: ") +
-                          (unread ? "a shader file could not be read.\n" : "a shader did not compile.\n") + message;
+        error = (unread ? "a shader file could not be read.\n" : "a shader did not compile.\n") + message;
         if (SUCCEEDED(result))
             result = E_FAIL;
         if (bytecode)
@@ -59,43 +59,63 @@ ID3D10Blob* CKinetropeView::CompileShader(const wchar_t* file, const char* entry
     return bytecode;
 }
 
-HRESULT CKinetropeView::CreateShadersAndBuffers()
+HRESULT CKinetropeView::CreateShaders(ID3D11VertexShader*& vertexShader, ID3D11InputLayout*& inputLayout,
+                                      ID3D11PixelShader*& pixelShader, ID3D11GeometryShader*& geometryShader,
+                                      std::string& error)
 {
     HRESULT hr = S_OK;
 
-    ID3D10Blob* blob = CompileShader(L"VertexShader.hlsl", "VS", "vs_4_0", hr);
+    ID3D10Blob* blob = CompileShader(L"VertexShader.hlsl", "VS", "vs_4_0", hr, error);
     if (!blob)
         return hr;
-    hr = m_pDevice->CreateVertexShader(blob->GetBufferPointer(), blob->GetBufferSize(), nullptr, &m_pVertexShader);
+    hr = m_pDevice->CreateVertexShader(blob->GetBufferPointer(), blob->GetBufferSize(), nullptr, &vertexShader);
     if (SUCCEEDED(hr))
-        hr = m_pDevice->CreateInputLayout(kInputLayout, 2, blob->GetBufferPointer(), blob->GetBufferSize(), &m_pInputLayout);
+        hr = m_pDevice->CreateInputLayout(kInputLayout, 2, blob->GetBufferPointer(), blob->GetBufferSize(), &inputLayout);
     blob->Release();
     if (FAILED(hr)) {
-        m_rendererError = "Kinetrope cannot draw the figure: VertexShader.hlsl does not take POSITION and COLOR as its input.";
+        error = "VertexShader.hlsl does not take POSITION and COLOR as its input.";
         return hr;
     }
-    m_pContext->IASetInputLayout(m_pInputLayout);
 
-    blob = CompileShader(L"PixelShader.hlsl", "PS", "ps_4_0", hr);
+    blob = CompileShader(L"PixelShader.hlsl", "PS", "ps_4_0", hr, error);
     if (!blob)
         return hr;
-    hr = m_pDevice->CreatePixelShader(blob->GetBufferPointer(), blob->GetBufferSize(), nullptr, &m_pPixelShader);
+    hr = m_pDevice->CreatePixelShader(blob->GetBufferPointer(), blob->GetBufferSize(), nullptr, &pixelShader);
     blob->Release();
     if (FAILED(hr)) {
-        m_rendererError = "Kinetrope cannot draw the figure: PixelShader.hlsl did not give a usable pixel shader.";
+        error = "PixelShader.hlsl did not give a usable pixel shader.";
         return hr;
     }
 
-    blob = CompileShader(L"Geometry_Shader.hlsl", "Geometry_Shader", "gs_4_0", hr);
+    blob = CompileShader(L"Geometry_Shader.hlsl", "Geometry_Shader", "gs_4_0", hr, error);
     if (!blob)
         return hr;
-    hr = m_pDevice->CreateGeometryShader(blob->GetBufferPointer(), blob->GetBufferSize(), nullptr, &m_pGeometryShader);
+    hr = m_pDevice->CreateGeometryShader(blob->GetBufferPointer(), blob->GetBufferSize(), nullptr, &geometryShader);
     blob->Release();
     if (FAILED(hr)) {
-        m_rendererError = "Kinetrope cannot draw the figure: Geometry_Shader.hlsl did not give a usable geometry shader.";
+        error = "Geometry_Shader.hlsl did not give a usable geometry shader.";
         return hr;
     }
+    return S_OK;
+}
 
+HRESULT CKinetropeView::CreateShadersAndBuffers()
+{
+    std::string error;
+    const HRESULT hr = CreateShaders(m_pVertexShader, m_pInputLayout, m_pPixelShader, m_pGeometryShader, error);
+    if (m_pInputLayout)
+        m_pContext->IASetInputLayout(m_pInputLayout);
+    if (FAILED(hr)) {
+        m_rendererError = "Kinetrope cannot draw the figure: " + error;
+        m_bShadersFailed = true;
+        return hr;
+    }
+    CreateBuffers();
+    return S_OK;
+}
+
+void CKinetropeView::CreateBuffers()
+{
     m_figure.CreateFigureBuffers(m_pDevice);
 
     m_pContext->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_LINESTRIP);
@@ -106,5 +126,4 @@ HRESULT CKinetropeView::CreateShadersAndBuffers()
         m_pContext->UpdateSubresource(m_pViewBuffer, 0, nullptr, &camera, 0, 0);
     m_pDevice->CreateBuffer(&kMatrixBufferDesc, nullptr, &m_pProjectionBuffer);
     m_pDevice->CreateBuffer(&kMatrixBufferDesc, nullptr, &m_pWorldBuffer);
-    return S_OK;
 }

@@ -6,6 +6,9 @@
 
 namespace {
 
+// Posted by the shader watch when a shader file changed (LiveShaders.cpp).
+const UINT WM_SHADER_FILES_CHANGED = RegisterWindowMessage("Kinetrope.ShaderFilesChanged");
+
 LONGLONG CounterFrequency()
 {
     LARGE_INTEGER frequency{};
@@ -34,6 +37,7 @@ BEGIN_MESSAGE_MAP(CKinetropeView, CView)
     ON_UPDATE_COMMAND_UI(ID_CONTROL_ANIMATE, &CKinetropeView::OnUpdateControlAnimate)
     ON_COMMAND(ID_CONTROL_PATH_WALK, &CKinetropeView::OnControlPathWalk)
     ON_UPDATE_COMMAND_UI(ID_CONTROL_PATH_WALK, &CKinetropeView::OnUpdateControlPathWalk)
+    ON_REGISTERED_MESSAGE(WM_SHADER_FILES_CHANGED, &CKinetropeView::OnShaderFilesChanged)
 END_MESSAGE_MAP()
 
 CKinetropeView::CKinetropeView() : m_clock(CounterFrequency())
@@ -46,6 +50,7 @@ CKinetropeView::~CKinetropeView()
     // The real-time loop must never reach a view that is gone.
     if (theApp.m_pRenderView == this)
         theApp.m_pRenderView = nullptr;
+    D3DX11CloseShaderWatch(m_hShaderWatch);
     ReleaseRenderer();
 }
 
@@ -83,10 +88,14 @@ void CKinetropeView::OnSize(UINT nType, int cx, int cy)
     if (cx > 0 && cy > 0 && m_rendererError.empty()) {
         if (m_bRendererReady) {
             ResizeTargets(cx, cy);
-        } else if (SUCCEEDED(CreateDeviceAndTargets(cx, cy)) && SUCCEEDED(CreateShadersAndBuffers())) {
-            m_bRendererReady = true;
+        } else if (SUCCEEDED(CreateDeviceAndTargets(cx, cy))) {
+            if (SUCCEEDED(CreateShadersAndBuffers()))
+                m_bRendererReady = true;
+            // Watched also when they failed: a fixed file then draws.
+            WatchShaderFiles();
         }
     }
+    PlaceShaderMessages(cx, cy);
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 

@@ -6,6 +6,7 @@
 #include "figure/AnimationClock.h"
 #include "figure/StickFigure.h"
 #include "platform/d3d11/D3DX11.h"
+#include "platform/d3d11/ShaderWatch.h"
 #include "platform/d3d11/d3d11.h"
 #include "platform/mfc/Mfc.h"
 
@@ -43,6 +44,11 @@ public:
     // works.
     const std::string& RendererError() const { return m_rendererError.empty() ? m_targetsError : m_rendererError; }
 
+    // Why the shader files as they are now are not the ones drawn with: the
+    // compiler's messages for an edited file that does not compile, or why
+    // its shaders were refused. Empty while the files' shaders are in use.
+    const std::string& ShaderMessage() const { return m_shaderMessage; }
+
     AnimationClock m_clock;
     ID3D11Device* m_pDevice = nullptr;
     ID3D11DeviceContext* m_pContext = nullptr;
@@ -72,6 +78,10 @@ protected:
     afx_msg void OnUpdateControlAnimate(CCmdUI* pCmdUI);
     afx_msg void OnControlPathWalk();
     afx_msg void OnUpdateControlPathWalk(CCmdUI* pCmdUI);
+    // A shader file changed and its compiles are ready: the shaders and the
+    // input layout are made again and used from the next frame on, or, when
+    // they cannot be made, the last ones go on and the message says why.
+    afx_msg LRESULT OnShaderFilesChanged(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
 
@@ -83,8 +93,27 @@ private:
     HRESULT CreateTargets(ID3D11Texture2D* backBuffer, int width, int height);
     void ReleaseTargets();
 
-    // Compiles one shader file; on failure keeps the compiler's message.
-    ID3D10Blob* CompileShader(const wchar_t* file, const char* entryPoint, const char* profile, HRESULT& result);
+    // Compiles one shader file; on failure says why in error.
+    ID3D10Blob* CompileShader(const wchar_t* file, const char* entryPoint, const char* profile, HRESULT& result,
+                              std::string& error);
+
+    // Compiles the three files and creates the shaders and the input layout
+    // into the given pointers. On a failure it returns the failing result
+    // and why in error; what it made stays in the pointers.
+    HRESULT CreateShaders(ID3D11VertexShader*& vertexShader, ID3D11InputLayout*& inputLayout,
+                          ID3D11PixelShader*& pixelShader, ID3D11GeometryShader*& geometryShader, std::string& error);
+
+    // The rest of the renderer's size-independent half: the figure's
+    // buffers, the topology and the constant buffers.
+    void CreateBuffers();
+
+    // Starts watching the shader files for changes.
+    void WatchShaderFiles();
+
+    // Shows message (empty: none) in the status bar in short and in full in
+    // the view's message area, where it can be selected and copied.
+    void ShowShaderMessage(const std::string& message);
+    void PlaceShaderMessages(int cx, int cy);
 
     // Paints the reason the renderer failed in place of a frame.
     void DrawRendererError(CDC* pDC);
@@ -93,4 +122,8 @@ private:
 
     std::string m_rendererError;  // the device or a shader: not retried
     std::string m_targetsError;   // the targets: retried at the next size
+    bool m_bShadersFailed = false; // the first shaders could not be made
+    HANDLE m_hShaderWatch = nullptr;
+    std::string m_shaderMessage;
+    CEdit m_shaderMessages;       // created with the first message
 };

@@ -30,10 +30,10 @@ struct ID3DX11ThreadPump;
 // bytecode. On failure the result is negative and *ppErrorMsgs, if asked
 // for, holds the messages with file and line; a missing file gives
 // 0x80070002, one that is not a regular, readable file (a folder, a FIFO)
-// 0x80070005. glslang runs in a process of its own (ShaderCompilerProcess.h):
-// a shader that crashes it or drives it past its bounds of memory and time
-// fails with E_FAIL and a message naming the file. pHResult, if given, gets
-// the result too. Safe to call from any thread.
+// or is larger than 16 MiB 0x80070005. glslang runs in a process of its own
+// (ShaderCompilerProcess.h): a shader that crashes it or drives it past its
+// bounds of memory and time fails with E_FAIL and a message naming the file.
+// pHResult, if given, gets the result too. Safe to call from any thread.
 HRESULT D3DX11CompileFromFileW(LPCWSTR pSrcFile, const D3D10_SHADER_MACRO* pDefines, LPD3D10INCLUDE pInclude,
                                LPCSTR pFunctionName, LPCSTR pProfile, UINT Flags1, UINT Flags2,
                                ID3DX11ThreadPump* pPump, ID3D10Blob** ppShader, ID3D10Blob** ppErrorMsgs,

@@ -7,6 +7,7 @@
 #include "platform/d3d11/Blob.h"
 #include "platform/d3d11/D3DX11.h"
 #include "platform/d3d11/ShaderCompilerProcess.h"
+#include "platform/d3d11/ShaderSources.h"
 
 #include <cerrno>
 #include <cstring>
@@ -24,6 +25,7 @@ namespace {
 constexpr HRESULT kFileNotFound = static_cast<HRESULT>(0x80070002);
 // What Windows answers for a folder or a file it may not read.
 constexpr HRESULT kAccessDenied = static_cast<HRESULT>(0x80070005);
+constexpr off_t kLargestSource = 16 * 1024 * 1024;
 
 std::string Utf8(LPCWSTR text)
 {
@@ -65,6 +67,7 @@ const char* KindOf(mode_t mode)
 // refused instead of waiting for a writer forever.
 HRESULT ReadRegularFile(const std::string& path, std::string& contents, std::string& message)
 {
+    d3d11::NoteSourceOpened(path);
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
@@ -75,6 +78,12 @@ HRESULT ReadRegularFile(const std::string& path, std::string& contents, std::str
     HRESULT result = S_OK;
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         message = path + ": error: not a regular file: it is " + KindOf(status.st_mode) + "\n";
+        result = kAccessDenied;
+    } else if (status.st_size > kLargestSource) {
+        // Not a shader someone wrote: reading and parsing it would only
+        // hold the compiler up.
+        message = path + ": error: too large for a shader source (" + std::to_string(status.st_size) +
+                  " bytes; at most " + std::to_string(kLargestSource) + ")\n";
         result = kAccessDenied;
     }
     char buffer[16384];
@@ -162,6 +171,11 @@ HRESULT D3DX11CompileFromFileW(LPCWSTR pSrcFile, const D3D10_SHADER_MACRO* pDefi
                           fileName + ": error: unsupported profile '" + pProfile +
                               "' (vs_4_0, gs_4_0 and ps_4_0 are supported)\n",
                           ppShader, ppErrorMsgs, pHResult);
+
+        d3d11::PreparedCompile prepared;
+        if (d3d11::FindPrepared(fileName, pFunctionName, pProfile, prepared))
+            return Finish(prepared.result, prepared.bytecode.empty() ? nullptr : &prepared.bytecode,
+                          prepared.messages, ppShader, ppErrorMsgs, pHResult);
 
         std::string source;
         std::string readMessage;

@@ -14,6 +14,7 @@
 #include "platform/mfc/DC.h"
 #include "platform/mfc/DialogEx.h"
 #include "platform/mfc/DocTemplate.h"
+#include "platform/mfc/Edit.h"
 #include "platform/mfc/Document.h"
 #include "platform/mfc/FrameWnd.h"
 #include "platform/mfc/FrameWndEx.h"

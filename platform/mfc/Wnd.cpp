@@ -133,6 +133,17 @@ void CWnd::OnChildCreated(CWnd*)
 {
 }
 
+void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint)
+{
+    auto* layer = Layer(m_hWnd);
+    if (!layer || nWidth < 0 || nHeight < 0)
+        return;
+    const qreal ratio = layer->devicePixelRatioF();
+    layer->setGeometry(qRound(x / ratio), qRound(y / ratio), qRound(nWidth / ratio), qRound(nHeight / ratio));
+    if (bRepaint)
+        layer->update();
+}
+
 BOOL CWnd::ShowWindow(int nCmdShow)
 {
     auto* layer = Layer(m_hWnd);

@@ -45,6 +45,9 @@ public:
     BOOL RedrawWindow(LPCRECT lpRectUpdate = nullptr, CRgn* prgnUpdate = nullptr,
                       UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
     void GetClientRect(LPRECT lpRect) const;
+    // Places the window at x, y (the parent's client coordinates) with the
+    // given size, all in device pixels.
+    void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE);
     void ClientToScreen(LPPOINT lpPoint) const;
     virtual void SetWindowText(LPCTSTR lpszString);
     virtual void GetWindowText(CString& rString) const;

@@ -5,10 +5,14 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QThread>
 
 #include <algorithm>
 #include <csignal>
+#include <atomic>
 #include <deque>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -19,6 +23,41 @@ std::deque<MSG>& PostedMessages()
 {
     static std::deque<MSG> queue;
     return queue;
+}
+
+// Messages posted from other threads (the platform's workers): they join the
+// queue on its own thread, where their windows can be looked up.
+struct ForeignMessages {
+    std::mutex mutex;
+    std::vector<MSG> messages;
+    std::atomic<bool> any{false}; // read on every pass of the loop, without the lock
+};
+
+ForeignMessages& Foreign()
+{
+    static ForeignMessages foreign;
+    return foreign;
+}
+
+bool OnQueueThread()
+{
+    const QCoreApplication* application = QCoreApplication::instance();
+    return !application || QThread::currentThread() == application->thread();
+}
+
+void TakeForeign()
+{
+    ForeignMessages& foreign = Foreign();
+    if (!foreign.any.load(std::memory_order_acquire))
+        return;
+    std::vector<MSG> arrived;
+    {
+        const std::lock_guard lock(foreign.mutex);
+        arrived.swap(foreign.messages);
+        foreign.any.store(false, std::memory_order_relaxed);
+    }
+    for (const MSG& msg : arrived)
+        PostMessageW(msg.hwnd, msg.message, msg.wParam, msg.lParam);
 }
 
 bool Matches(const MSG& msg, HWND hWnd, UINT filterMin, UINT filterMax)
@@ -33,6 +72,7 @@ bool Matches(const MSG& msg, HWND hWnd, UINT filterMin, UINT filterMax)
 
 BOOL TakePosted(MSG* msg, HWND hWnd, UINT filterMin, UINT filterMax, UINT removeMsg)
 {
+    TakeForeign();
     auto& queue = PostedMessages();
     const auto it = std::find_if(queue.begin(), queue.end(), [&](const MSG& queued) {
         return Matches(queued, hWnd, filterMin, filterMax);
@@ -109,13 +149,26 @@ LRESULT DispatchMessageW(const MSG* msg)
 
 BOOL PostMessageW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (hWnd && !win32::LayerWindow::FromHandle(hWnd))
-        return FALSE;
     MSG msg;
     msg.hwnd = hWnd;
     msg.message = message;
     msg.wParam = wParam;
     msg.lParam = lParam;
+    if (!OnQueueThread()) {
+        // Windows are looked up on their own thread; a message for one that
+        // is gone by then is dropped there.
+        ForeignMessages& foreign = Foreign();
+        {
+            const std::lock_guard lock(foreign.mutex);
+            foreign.messages.push_back(msg);
+            foreign.any.store(true, std::memory_order_release);
+        }
+        if (auto* dispatcher = QCoreApplication::eventDispatcher())
+            dispatcher->wakeUp();
+        return TRUE;
+    }
+    if (hWnd && !win32::LayerWindow::FromHandle(hWnd))
+        return FALSE;
     PostedMessages().push_back(msg);
     // A loop waiting in GetMessageW wakes up for it.
     if (auto* dispatcher = QCoreApplication::eventDispatcher())

@@ -39,7 +39,9 @@ BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessageW(const MSG* msg);
 
 // Queues a message for the window (null: for the thread). FALSE, and nothing
-// queued, for a handle that names no live window.
+// queued, for a handle that names no live window. Any thread may post: a
+// message from another thread joins the queue at the next PeekMessageW or
+// GetMessageW, and is dropped then if its window is gone.
 BOOL PostMessageW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Queues WM_QUIT with the exit code.
