@@ -2,6 +2,7 @@
 
 #include "platform/mfc/CmdUI.h"
 #include "platform/mfc/FrameWnd.h"
+#include "platform/mfc/MenuBarKeyboard.h"
 #include "platform/mfc/MenuBuilder.h"
 #include "platform/mfc/WinApp.h"
 
@@ -158,6 +159,7 @@ void FrameHost::LoadMenu(const MENUTEMPLATE& menu)
     }
     for (QMenu* popup : m_menuBar->findChildren<QMenu*>())
         connect(popup, &QMenu::aboutToShow, this, [this, popup] { OnMenuAboutToShow(popup); });
+    new MenuBarKeyboard(m_menuBar, m_mainWindow->parentWidget() ? m_mainWindow->parentWidget() : m_mainWindow);
 }
 
 QMenuBar* FrameHost::TakeMenuBar()
