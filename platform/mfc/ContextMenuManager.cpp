@@ -60,7 +60,8 @@ BOOL CContextMenuManager::ShowPopupMenu(UINT uiMenuResId, int x, int y, CWnd* pW
     QWidget* ownerWidget = pWndOwner ? win32::LayerWindow::FromHandle(pWndOwner->m_hWnd) : nullptr;
     QMenu menu(ownerWidget);
     mfc::AppendMenuItems(&menu, popup->popup, [&menu, target](const MENUITEMTEMPLATE& item) {
-        auto* action = new QAction(mfc::MenuText(item.mtString), &menu);
+        auto* action = new QAction(&menu);
+        mfc::SetMenuItemText(action, mfc::MenuText(item.mtString));
         action->setData(item.mtID);
         action->setStatusTip(mfc::CommandPrompt(item.mtID));
         // The items take their state from the target's update handlers; a

@@ -110,7 +110,7 @@ QAction* FrameHost::Action(UINT nID, const QString& menuText)
 {
     if (auto it = m_actions.find(nID); it != m_actions.end()) {
         if (!menuText.isEmpty() && it->second->property("fromMenu").toBool() == false) {
-            it->second->setText(menuText);
+            SetMenuItemText(it->second, menuText);
             it->second->setIconText(CommandLabel(nID, menuText));
             it->second->setProperty("fromMenu", true);
         }
@@ -119,7 +119,7 @@ QAction* FrameHost::Action(UINT nID, const QString& menuText)
     auto* action = new QAction(m_mainWindow);
     const QString tip = CommandTip(nID);
     if (!menuText.isEmpty()) {
-        action->setText(menuText);
+        SetMenuItemText(action, menuText);
         action->setProperty("fromMenu", true);
     } else {
         action->setText(tip);
@@ -269,6 +269,11 @@ void FrameHost::EnablePaneMenu(UINT customizeCmd, const QString& customizeLabel,
     m_customizeCmd = customizeCmd;
     m_customizeLabel = customizeLabel;
     m_viewMenuEntryID = viewMenuEntryID;
+    // The list replaces its placeholder at once, not only when its menu
+    // opens: a screen reader reads the closed menus too.
+    if (m_menuBar)
+        for (QMenu* menu : m_menuBar->findChildren<QMenu*>())
+            ReplacePanePlaceholder(menu);
 }
 
 void FrameHost::ReplacePanePlaceholder(QMenu* menu)

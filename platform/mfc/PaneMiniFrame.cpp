@@ -1,5 +1,8 @@
 #include "platform/mfc/PaneMiniFrame.h"
 
+#include "platform/mfc/Wnd.h"
+
+#include <QAccessible>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -54,6 +57,7 @@ PaneMiniFrame::PaneMiniFrame(QToolBar* bar, QMainWindow* window) : QObject(bar),
     // dragging (by the gripper, back onto a dock) stays as it is.
     auto* caption = new QWidget(window->window(), Qt::Tool | Qt::FramelessWindowHint);
     caption->setObjectName(QStringLiteral("PaneCaption"));
+    caption->setProperty(kAccessibleRoleProperty, static_cast<int>(QAccessible::TitleBar));
     // Drawn as a selection is: every look gives that pair of colours a
     // readable contrast.
     caption->setAutoFillBackground(true);
