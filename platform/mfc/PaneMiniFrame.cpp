@@ -103,15 +103,24 @@ void PaneMiniFrame::RememberPlace()
         return;
     m_area = area;
     m_rect = m_bar->geometry();
-    m_neighbours.clear();
-    for (QToolBar* other : window->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
-        if (other != m_bar && !other->isFloating() && !other->isHidden() && window->toolBarArea(other) == area)
-            m_neighbours.push_back({other, other->geometry()});
+    RememberNeighbours(area);
 }
 
-void PaneMiniFrame::OnFloatingChanged(bool)
+void PaneMiniFrame::OnFloatingChanged(bool floating)
 {
+    // The other bars still stand where they stood beside this one: the main
+    // window lays them out again only later.
+    if (floating && m_window && m_area)
+        RememberNeighbours(static_cast<Qt::ToolBarArea>(m_area));
     LayOutCaption();
+}
+
+void PaneMiniFrame::RememberNeighbours(Qt::ToolBarArea area)
+{
+    m_neighbours.clear();
+    for (QToolBar* other : m_window->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+        if (other != m_bar && !other->isFloating() && !other->isHidden() && m_window->toolBarArea(other) == area)
+            m_neighbours.push_back({other, other->geometry()});
 }
 
 void PaneMiniFrame::LayOutCaption()

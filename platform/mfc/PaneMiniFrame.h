@@ -41,6 +41,7 @@ private:
 
     void OnFloatingChanged(bool floating);
     void RememberPlace();
+    void RememberNeighbours(Qt::ToolBarArea area);
     void LayOutCaption();
 
     QToolBar* m_bar;
