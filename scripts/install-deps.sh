@@ -15,6 +15,8 @@ PACKAGES=(
     # tests
     libgtest-dev libbenchmark-dev vulkan-validationlayers xvfb xdotool imagemagick clang
     libclang-rt-14-dev x11-utils desktop-file-utils appstream python3 spirv-tools
+    # the accessibility test: a session bus, the AT-SPI bus and AT-SPI's Python bindings
+    dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "platform/mfc/BasePane.h"
 
 #include "platform/mfc/FrameWnd.h"
+#include "platform/mfc/PaneMiniFrame.h"
 
 #include <QMainWindow>
 #include <QToolBar>
@@ -34,6 +35,12 @@ void CBasePane::EnableDocking(DWORD dwDockStyle)
     bar->setAllowedAreas(areas);
     bar->setMovable(areas != Qt::NoToolBarArea);
     bar->setFloatable(true);
+    // A bar that may float gets the caption it shows while it floats.
+    if (!bar->property("miniFrame").toBool())
+        if (QMainWindow* window = m_pFrame ? m_pFrame->GetMainWindow() : nullptr) {
+            new mfc::PaneMiniFrame(bar, window);
+            bar->setProperty("miniFrame", true);
+        }
 }
 
 BOOL CBasePane::IsVisible() const

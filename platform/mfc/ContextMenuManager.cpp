@@ -33,7 +33,8 @@ const MENUITEMTEMPLATE* FirstPopup(UINT uiMenuResId)
 void FillMenu(QMenu& menu, const MENUITEMTEMPLATE& popup, CWnd* target)
 {
     mfc::AppendMenuItems(&menu, popup.popup, [&menu, target](const MENUITEMTEMPLATE& item) {
-        auto* action = new QAction(mfc::MenuText(item.mtString), &menu);
+        auto* action = new QAction(&menu);
+        mfc::SetMenuItemText(action, mfc::MenuText(item.mtString));
         action->setData(item.mtID);
         action->setStatusTip(mfc::CommandPrompt(item.mtID));
         CCmdUI state;

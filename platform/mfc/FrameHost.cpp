@@ -2,6 +2,7 @@
 
 #include "platform/mfc/CmdUI.h"
 #include "platform/mfc/FrameWnd.h"
+#include "platform/mfc/MenuBarKeyboard.h"
 #include "platform/mfc/MenuBuilder.h"
 #include "platform/mfc/MenuShadow.h"
 #include "platform/mfc/WinApp.h"
@@ -137,7 +138,7 @@ QAction* FrameHost::Action(UINT nID, const QString& menuText)
 {
     if (auto it = m_actions.find(nID); it != m_actions.end()) {
         if (!menuText.isEmpty() && it->second->property("fromMenu").toBool() == false) {
-            it->second->setText(menuText);
+            SetMenuItemText(it->second, menuText);
             it->second->setIconText(CommandLabel(nID, menuText));
             it->second->setProperty("fromMenu", true);
         }
@@ -146,7 +147,7 @@ QAction* FrameHost::Action(UINT nID, const QString& menuText)
     auto* action = new QAction(m_mainWindow);
     const QString tip = CommandTip(nID);
     if (!menuText.isEmpty()) {
-        action->setText(menuText);
+        SetMenuItemText(action, menuText);
         action->setProperty("fromMenu", true);
     } else {
         action->setText(tip);
@@ -186,6 +187,7 @@ void FrameHost::LoadMenu(const MENUTEMPLATE& menu)
     }
     for (QMenu* popup : m_menuBar->findChildren<QMenu*>())
         connect(popup, &QMenu::aboutToShow, this, [this, popup] { OnMenuAboutToShow(popup); });
+    new MenuBarKeyboard(m_menuBar, m_mainWindow->parentWidget() ? m_mainWindow->parentWidget() : m_mainWindow);
 }
 
 QMenuBar* FrameHost::TakeMenuBar()
@@ -295,6 +297,11 @@ void FrameHost::EnablePaneMenu(UINT customizeCmd, const QString& customizeLabel,
     m_customizeCmd = customizeCmd;
     m_customizeLabel = customizeLabel;
     m_viewMenuEntryID = viewMenuEntryID;
+    // The list replaces its placeholder at once, not only when its menu
+    // opens: a screen reader reads the closed menus too.
+    if (m_menuBar)
+        for (QMenu* menu : m_menuBar->findChildren<QMenu*>())
+            ReplacePanePlaceholder(menu);
 }
 
 void FrameHost::ReplacePanePlaceholder(QMenu* menu)

@@ -3,6 +3,7 @@
 #include "platform/win32/AfxRes.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 
 namespace mfc {
@@ -36,6 +37,21 @@ QString FrameworkCommandName(UINT nID)
 }
 
 } // namespace
+
+void SetMenuItemText(QAction* action, const QString& text)
+{
+    const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+    const QKeySequence key =
+        tab < 0 ? QKeySequence() : QKeySequence::fromString(text.mid(tab + 1), QKeySequence::PortableText);
+    if (key.isEmpty() || key[0].key() == Qt::Key_unknown) {
+        action->setText(text);
+        return;
+    }
+    action->setText(text.left(tab));
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WidgetShortcut);
+    action->setShortcutVisibleInContextMenu(true);
+}
 
 QString CommandPrompt(UINT nID)
 {

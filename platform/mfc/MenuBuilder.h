@@ -24,6 +24,14 @@ void AppendMenuItems(QMenu* menu, const std::vector<MENUITEMTEMPLATE>& items,
 // the shortcut label after a tab.
 QString MenuText(const std::string& text);
 
+// Gives action the text of a menu item of a resource: the text before a tab
+// is its text; a shortcut label after the tab becomes the action's shortcut,
+// shown in menus and told to screen readers as the item's shortcut but
+// active only while a widget showing the action has the focus (the frame's
+// accelerators send the commands). A label that is no key sequence stays in
+// the text.
+void SetMenuItemText(QAction* action, const QString& text);
+
 // The prompt of command nID: the first line of its string; empty when none.
 QString CommandPrompt(UINT nID);
 // The tooltip of command nID: the second line of its string; empty when none.

@@ -2,6 +2,7 @@
 
 #include "platform/mfc/FrameHost.h"
 #include "platform/mfc/FrameWnd.h"
+#include "platform/mfc/MenuBuilder.h"
 #include "platform/mfc/ToolBarImages.h"
 #include "platform/win32/Resources.h"
 
@@ -584,8 +585,13 @@ void CMFCToolBar::EnableCustomizeButton(BOOL bEnable, int iCustomizeCmd, const C
         m_pEvents->m_customizeAction = new QWidgetAction(m_pToolBar);
         m_pEvents->m_customizeAction->setDefaultWidget(m_pCustomizeButton);
     }
-    if (m_pCustomizeButton)
+    if (m_pCustomizeButton) {
         m_pCustomizeButton->setToolTip(QString::fromStdString(strCustomizeText.Str()));
+        // The button shows only an arrow: a screen reader names it by the
+        // command its menu ends in.
+        m_pCustomizeButton->setAccessibleName(mfc::CommandLabel(static_cast<UINT>(iCustomizeCmd),
+                                                                QString::fromStdString(strCustomizeText.Str())));
+    }
     Rebuild();
 }
 

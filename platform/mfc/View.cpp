@@ -4,8 +4,12 @@
 #include "platform/mfc/CreateContext.h"
 #include "platform/mfc/DC.h"
 #include "platform/mfc/Document.h"
+#include "platform/win32/LayerWindow.h"
+
+#include <QAccessible>
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
+
 
 BEGIN_MESSAGE_MAP(CView, CWnd)
     ON_WM_CREATE()
@@ -43,6 +47,12 @@ int CView::OnCreate(LPCREATESTRUCT lpcs)
     auto* pContext = static_cast<CCreateContext*>(lpcs->lpCreateParams);
     if (pContext && pContext->m_pCurrentDoc)
         pContext->m_pCurrentDoc->AddView(this);
+    if (auto* layer = win32::LayerWindow::FromHandle(m_hWnd)) {
+        // What a screen reader hears of a view: an animation, by its name.
+        layer->setProperty(mfc::kAccessibleRoleProperty, static_cast<int>(QAccessible::Animation));
+        layer->setAccessibleName(QStringLiteral("Walking figure"));
+        layer->setAccessibleDescription(QStringLiteral("The stick figure, animated"));
+    }
     return 0;
 }
 

@@ -6,6 +6,9 @@
 #include "platform/win32/LayerWindow.h"
 #include "platform/win32/MessageQueue.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+
 #include <algorithm>
 #include <cstdint>
 
@@ -19,6 +22,17 @@ namespace {
 win32::LayerWindow* Layer(HWND hWnd)
 {
     return win32::LayerWindow::FromHandle(hWnd);
+}
+
+// A window's role for screen readers, where it has one: Qt takes a plain
+// widget for an unnamed filler, a top-level one included.
+QAccessibleInterface* WindowAccessible(const QString&, QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    const QVariant role = widget ? widget->property(mfc::kAccessibleRoleProperty) : QVariant();
+    if (!role.isValid())
+        return nullptr;
+    return new QAccessibleWidget(widget, static_cast<QAccessible::Role>(role.toInt()));
 }
 
 // The extent from low to high as Windows computes it, modulo 2^32: the
@@ -74,7 +88,12 @@ BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, 
     if (!PreCreateWindow(cs))
         return FALSE;
 
+    static const bool accessibleRoles = (QAccessible::installFactory(WindowAccessible), true);
+    (void)accessibleRoles;
     auto* layer = new win32::LayerWindow(pParentWnd ? Layer(pParentWnd->m_hWnd) : nullptr);
+    // A top-level window is a frame to screen readers, named by its caption.
+    if (!pParentWnd)
+        layer->setProperty(mfc::kAccessibleRoleProperty, static_cast<int>(QAccessible::Window));
     if (cs.lpszName)
         layer->setWindowTitle(QString::fromUtf8(cs.lpszName));
     if (cs.cx > 0 && cs.cy > 0 && cs.x != CW_USEDEFAULT && cs.cx != CW_USEDEFAULT) {

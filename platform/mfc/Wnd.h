@@ -9,6 +9,12 @@
 
 #include <vector>
 
+namespace mfc {
+// Platform: the widget property that holds a window's role for screen
+// readers (a QAccessible::Role); a widget without it gets Qt's own.
+inline constexpr const char* kAccessibleRoleProperty = "accessibleRole";
+} // namespace mfc
+
 class CCreateContext;
 class CDC;
 class CRgn;

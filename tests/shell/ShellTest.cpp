@@ -120,7 +120,12 @@ void ExpectMenuMatches(const QList<QAction*>& actions, const std::vector<MENUITE
             EXPECT_TRUE(action->isSeparator()) << where.toStdString();
             continue;
         }
-        EXPECT_EQ(action->text().toStdString(), item.mtString) << where.toStdString();
+        // A shortcut label after a tab is the item's shortcut, not its text.
+        const QString text = QString::fromStdString(item.mtString);
+        const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+        EXPECT_EQ(action->text(), text.left(tab)) << where.toStdString();
+        EXPECT_EQ(action->shortcut().toString(QKeySequence::PortableText), tab < 0 ? QString() : text.mid(tab + 1))
+            << where.toStdString();
         if (item.mtOption & MF_POPUP) {
             ASSERT_NE(action->menu(), nullptr) << where.toStdString();
             // The toolbars item is replaced by the list of panes.
@@ -618,10 +623,13 @@ void ExpectGreyedEditPopup(QWidget* modal)
     ASSERT_NE(menu, nullptr);
     const QList<QAction*> actions = menu->actions();
     ASSERT_EQ(actions.size(), 3);
-    const char* texts[] = {"Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V"};
+    // The shortcut label of the resource's text is the item's shortcut.
+    const char* texts[] = {"Cu&t", "&Copy", "&Paste"};
+    const char* keys[] = {"Ctrl+X", "Ctrl+C", "Ctrl+V"};
     const UINT ids[] = {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(actions[i]->text().toStdString(), texts[i]);
+        EXPECT_EQ(actions[i]->shortcut().toString(QKeySequence::PortableText).toStdString(), keys[i]);
         EXPECT_EQ(actions[i]->data().toUInt(), ids[i]);
         EXPECT_FALSE(actions[i]->isEnabled());
     }

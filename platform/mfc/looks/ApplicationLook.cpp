@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
@@ -17,6 +18,22 @@ namespace kinetrope::looks {
 namespace {
 
 std::optional<Look> g_appliedLook;
+
+// Every look's menu bar takes the keyboard from Alt and F10 and opens its
+// menus with Enter and Down, as Windows' menu bars do; Qt's base styles other
+// than "Windows" do not allow it.
+class MenuKeyboardStyle : public QProxyStyle {
+public:
+    explicit MenuKeyboardStyle(QStyle* base) : QProxyStyle(base) {}
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_MenuBar_AltKeyNavigation)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 } // namespace
 
@@ -33,7 +50,7 @@ bool ApplyApplicationLook(Look look)
     // Style first: QApplication::setStyle re-polishes with the style's own
     // palette, which the look's palette then overrides completely; the sheet
     // comes last so it is resolved against the new style and palette.
-    QApplication::setStyle(style);
+    QApplication::setStyle(new MenuKeyboardStyle(style));
     QApplication::setPalette(BuildLookPalette(design));
     app->setStyleSheet(BuildLookStyleSheet(design));
     // Setting the sheet re-polishes every widget at once, but a container may

@@ -295,7 +295,7 @@ constexpr LookDesign kOffice2007Black = {
 
 constexpr LookDesign kOffice2007Silver = {
     .baseStyle = "Fusion",
-    .face = "#D0D4DD", .text = "#4C535C", .base = "#FFFFFF",
+    .face = "#D0D4DD", .text = "#3B4048", .base = "#FFFFFF",
     .highlight = "#FFE6A0", .highlightText = "#000000",
     .light = "#FFFFFF", .dark = "#A5ACB5", .shadow = "#7C838C",
     .frameBackground = "#C4C8D4",
@@ -313,7 +313,7 @@ constexpr LookDesign kOffice2007Silver = {
     .toolButtonCheckedRule = KT_2007_CHECKED,
     .toolButtonPressedRule = KT_2007_PRESSED,
     .statusBarRule = "background: " KT_VGRAD4("#EEF0F3", "#DDE0E5", "#C6CAD2", "#B9BEC7")
-                     "; color: #4C535C; border-top: 1px solid #8C939C;",
+                     "; color: #3B4048; border-top: 1px solid #8C939C;",
     .statusBarPaneRule = "border: none; border-right: 1px solid #9EA5AE;",
     .dockTitleRule = "background: " KT_VGRAD("#F2F3F5", "#CDD1D9") "; border-bottom: 1px solid #A5ACB5;",
     .dockTitleText = "#4C535C",
@@ -361,7 +361,7 @@ constexpr LookDesign kOffice2007Aqua = {
 constexpr LookDesign kWindows7 = {
     .baseStyle = "Fusion",
     .face = "#F0F0F0", .text = "#1E395B", .base = "#FFFFFF",
-    .highlight = "#3399FF", .highlightText = "#FFFFFF",
+    .highlight = "#0066CC", .highlightText = "#FFFFFF",
     .light = "#FFFFFF", .dark = "#B9C9DA", .shadow = "#8E9BAC",
     .frameBackground = "#DDE6F1",
     .menuBarRule = "background: " KT_VGRAD("#FFFFFF", "#E5ECF6")

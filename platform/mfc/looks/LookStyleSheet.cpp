@@ -57,7 +57,12 @@ QString BuildLookStyleSheet(const LookDesign& d)
     rule("QDockWidget::title", l(d.dockTitleRule) + l(" padding: 3px 5px; text-align: left;"));
 
     rule("QDialog", l("background: ") + l(d.dialogBackground) + l("; color: ") + l(d.dialogText) + l(";"));
-    rule("QDialog QLabel", l("color: ") + l(d.dialogText) + l(";"));
+    rule("QDialog QLabel, QDialog QCheckBox, QDialog QRadioButton", l("color: ") + l(d.dialogText) + l(";"));
+    // The pages of a dialog's tabs show the dialog's own background, which
+    // its text colour is chosen for; the style would draw them in the face
+    // colour instead, dark in the dark looks.
+    rule("QDialog QTabWidget::pane",
+         l("background: ") + l(d.dialogBackground) + l("; border: 1px solid ") + l(d.dark) + l(";"));
     rule("QPushButton", l(d.pushButtonRule) + l(" padding: 4px 12px; min-width: 64px;"));
     rule("QPushButton:hover", l(d.pushButtonHoverRule));
     rule("QPushButton:pressed", l(d.pushButtonPressedRule));

@@ -1,0 +1,132 @@
+"""Floating bars with a real pointer and keyboard: the Standard toolbar and
+the menu bar, dragged off their dock by their grippers, float with a caption
+on top that carries the bar's name; a double click on the caption docks the
+bar back where it was. The close button of the
+caption hides the toolbar, and View, Toolbars and Docking Windows shows it
+again."""
+import tempfile
+import time
+
+import Support
+from Support import (Program, Shot, case, expect, is_green, run, run_test, toolbar_buttons, wait_until_gone,
+                      window_geometry)
+
+CONDITION_TIMEOUT = 15.0
+
+
+def until(condition, timeout=CONDITION_TIMEOUT):
+    """Polls condition until it gives a true value, which it returns; None
+    when the time is up."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value or time.monotonic() > deadline:
+            return value or None
+        time.sleep(0.2)
+
+
+def drag(window, start, end):
+    """A left-button drag in window's coordinates, in small steps as a hand
+    makes it."""
+    run("xdotool", "mousemove", "--window", window, str(start[0]), str(start[1]), "mousedown", "1")
+    steps = 12
+    for i in range(1, steps + 1):
+        x = start[0] + (end[0] - start[0]) * i // steps
+        y = start[1] + (end[1] - start[1]) * i // steps
+        run("xdotool", "mousemove", "--window", window, str(x), str(y))
+        time.sleep(0.05)
+    run("xdotool", "mouseup", "1")
+
+
+def docked_buttons(program):
+    """The Animate and Path Walk glyphs above the view, or None."""
+    try:
+        return toolbar_buttons(Shot(program.window))
+    except Support.Failure:
+        return None
+
+
+def floating_windows(name):
+    """The caption and the bar of a floating bar named `name`: its two
+    visible windows of that name, the caption on top; None while there are
+    not two."""
+    ids = run("xdotool", "search", "--onlyvisible", "--name", f"^{name}$", check=False).split()
+    if len(ids) != 2:
+        return None
+    caption, bar = sorted(ids, key=lambda window: window_geometry(window)[1])
+    return caption, bar
+
+
+def expect_caption(caption, bar, name):
+    """The caption sits right on top of the bar, as wide as it, a band of
+    one colour; the toolbar's green glyphs are in the bar below it."""
+    cx, cy, cwidth, cheight = window_geometry(caption)
+    bx, by, bwidth, _ = window_geometry(bar)
+    expect((cx, cwidth) == (bx, bwidth) and abs(cy + cheight - by) <= 1,
+           f"the caption {cx, cy, cwidth, cheight} is not on top of the bar {bx, by, bwidth}")
+    expect(10 <= cheight <= 40, f"the caption is {cheight} pixels high")
+    shot = Shot(caption)
+    colours = {}
+    for x in range(1, shot.width - 30):
+        colour = shot.at(x, 1)
+        colours[colour] = colours.get(colour, 0) + 1
+    band, count = max(colours.items(), key=lambda item: item[1])
+    expect(count > (shot.width - 31) * 0.9, f"the caption's top row is not one colour: {len(colours)} colours")
+    text = [x for x in range(1, shot.width // 2) for y in range(2, cheight - 2)
+            if sum(abs(a - b) for a, b in zip(shot.at(x, y), band)) > 150]
+    expect(text, f"the caption of the {name} shows no title")
+    if name == "Standard":
+        expect(Shot(bar).points(is_green), "the floating toolbar shows no Animate or Path Walk glyph")
+
+
+def float_bar(program, name, grip):
+    _, _, width, height = window_geometry(program.window)
+    drag(program.window, grip, (width // 2, height // 2))
+    windows = until(lambda: floating_windows(name))
+    expect(windows, f"no caption and bar named {name!r} after dragging its gripper into the view")
+    return windows
+
+
+def dock_back(program, name, caption):
+    run("xdotool", "mousemove", "--window", caption, "30", "5", "click", "--repeat", "2", "--delay", "80", "1")
+    expect(wait_until_gone(f"^{name}$", CONDITION_TIMEOUT),
+           f"the {name} still floats after a double click on its caption")
+
+
+def main():
+    exe, folder = Support.arguments()
+    with tempfile.TemporaryDirectory() as config, Program(exe, folder, config) as program:
+        buttons = until(lambda: docked_buttons(program))
+        expect(buttons, "the toolbar is not docked above the view at start")
+        toolbar_row = buttons[0][1]
+        # The grippers are at the left end of each bar; the menu bar is the
+        # top row of the window, the toolbar the row of its glyphs.
+        cases = [("Standard", (5, toolbar_row)), ("Menu Bar", (5, 8))]
+        for bar, grip in cases:
+            with case(f"{bar}: float and dock back"):
+                caption, floating = float_bar(program, bar, grip)
+                expect_caption(caption, floating, bar)
+                dock_back(program, bar, caption)
+                docked = until(lambda: docked_buttons(program))
+                expect(docked, "the toolbar's glyphs are not above the view after the bars docked back")
+                expect(abs(docked[0][1] - toolbar_row) <= 2,
+                       f"the toolbar is back in another row: glyphs at y {docked[0][1]}, were at {toolbar_row}")
+
+        with case("Standard: close and show again"):
+            caption, _ = float_bar(program, "Standard", (5, toolbar_row))
+            _, _, width, height = window_geometry(caption)
+            run("xdotool", "mousemove", "--window", caption, str(width - 9), str(height // 2), "click", "1")
+            expect(wait_until_gone("^Standard$", CONDITION_TIMEOUT), "the close button did not hide the toolbar")
+            expect(docked_buttons(program) is None, "the closed toolbar shows above the view")
+            run("xdotool", "windowfocus", "--sync", program.window)
+            for key in ("alt+v", "t", "Down", "Return"):
+                run("xdotool", "key", "--delay", "120", key)
+            windows = until(lambda: floating_windows("Standard"))
+            expect(windows, "View, Toolbars and Docking Windows, Standard did not show the toolbar again")
+            dock_back(program, "Standard", windows[0])
+            expect(until(lambda: docked_buttons(program)), "the toolbar did not dock back after it was shown again")
+        program.exit()
+
+
+if __name__ == "__main__":
+    run_test(main)
