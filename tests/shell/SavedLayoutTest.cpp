@@ -147,7 +147,9 @@ TEST(SavedLayout, AWindowLargerThanTheScreenIsNotRestoredAsItIs)
 {
     ASSERT_NE(Frame(), nullptr);
     // The frame was not given a size: it has the default one.
-    const QSize defaultSize = Window(Frame())->size();
+    QWidget* const started = Window(Frame());
+    ASSERT_NE(started, nullptr);
+    const QSize defaultSize = started->size();
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect fitting(available.topLeft() + QPoint(20, 10), available.size() / 2);
     struct Case {
@@ -166,7 +168,9 @@ TEST(SavedLayout, AWindowLargerThanTheScreenIsNotRestoredAsItIs)
         const QStringList told = RestartTold(frame, [&] { Settings()->setValue(kGeometryKey, GeometryOf(c.saved)); });
         ASSERT_NE(frame, nullptr) << c.what;
         EXPECT_TRUE(told.isEmpty()) << c.what;
-        const QRect shown = Window(frame)->geometry();
+        QWidget* const window = Window(frame);
+        ASSERT_NE(window, nullptr) << c.what;
+        const QRect shown = window->geometry();
         if (c.restored) {
             EXPECT_EQ(shown.size(), c.saved.size()) << c.what;
             EXPECT_TRUE(available.contains(shown)) << c.what;
