@@ -92,7 +92,8 @@ void BM_ProgramLoop(benchmark::State& state, int width, int height)
     std::uint64_t presented = statistics.bounded;
     for (const std::uint64_t whole : statistics.whole)
         presented += whole;
-    state.counters["bounded_share"] = presented ? static_cast<double>(statistics.bounded) / presented : 0.0;
+    state.counters["bounded_share"] =
+        presented ? static_cast<double>(statistics.bounded) / static_cast<double>(presented) : 0.0;
     for (UINT reason = 0; reason < static_cast<UINT>(WholeFrameReason::Count); ++reason)
         if (statistics.whole[reason])
             std::fprintf(stderr, "whole frames, %s: %llu\n",

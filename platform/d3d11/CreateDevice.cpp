@@ -5,6 +5,7 @@
 #include "platform/d3d11/Entry.h"
 #include "platform/d3d11/SwapChain.h"
 #include "platform/d3d11/d3d11.h"
+#include "platform/win32/LayerPresenter.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -58,12 +59,12 @@ HRESULT D3D11CreateDeviceAndSwapChain(IDXGIAdapter* pAdapter, D3D_DRIVER_TYPE Dr
             if (!offered)
                 return E_INVALIDARG;
         }
-        win32::LayerWindow* window = nullptr;
+        std::unique_ptr<d3d11::Presenter> presenter;
         if (ppSwapChain) {
             if (!pSwapChainDesc)
                 return E_INVALIDARG;
-            window = win32::LayerWindow::FromHandle(pSwapChainDesc->OutputWindow);
-            if (!window)
+            presenter = win32::CreateLayerPresenter(pSwapChainDesc->OutputWindow);
+            if (!presenter)
                 return DXGI_ERROR_INVALID_CALL;
         }
 
@@ -77,7 +78,7 @@ HRESULT D3D11CreateDeviceAndSwapChain(IDXGIAdapter* pAdapter, D3D_DRIVER_TYPE Dr
             return result;
         d3d11::SwapChain* swapChain = nullptr;
         if (ppSwapChain) {
-            result = d3d11::SwapChain::Create(core, *pSwapChainDesc, window, &swapChain);
+            result = d3d11::SwapChain::Create(core, *pSwapChainDesc, std::move(presenter), &swapChain);
             if (FAILED(result)) {
                 device->Release();
                 return result;

@@ -61,10 +61,6 @@ FrameBounds::FrameBounds(std::shared_ptr<vk::Core> core) : m_core(std::move(core
     };
     allocate(VK_COMMAND_BUFFER_LEVEL_PRIMARY, m_prePass);
     allocate(VK_COMMAND_BUFFER_LEVEL_SECONDARY, m_rendering);
-    const VkFenceCreateInfo fenceInfo{.sType = VK_STRUCTURE_TYPE_FENCE_CREATE_INFO};
-    VkFence fence = VK_NULL_HANDLE;
-    vk::Check(vkCreateFence(device, &fenceInfo, nullptr, &fence), "vkCreateFence");
-    m_fence = vk::UniqueFence(device, fence);
     m_counters = m_core->Memory().CreateHostBuffer(kMaxDraws * sizeof(std::uint32_t),
                                                    VK_BUFFER_USAGE_TRANSFORM_FEEDBACK_COUNTER_BUFFER_BIT_EXT);
     m_needed = kInitialCapacity;
@@ -295,19 +291,7 @@ void FrameBounds::RunPrePass()
                           VK_ACCESS_2_TRANSFORM_FEEDBACK_WRITE_BIT_EXT |
                               VK_ACCESS_2_TRANSFORM_FEEDBACK_COUNTER_WRITE_BIT_EXT);
     vk::Check(vkEndCommandBuffer(m_prePass), "vkEndCommandBuffer");
-    const VkCommandBufferSubmitInfo commandInfo{
-        .sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_SUBMIT_INFO,
-        .commandBuffer = m_prePass,
-    };
-    const VkSubmitInfo2 submit{
-        .sType = VK_STRUCTURE_TYPE_SUBMIT_INFO_2,
-        .commandBufferInfoCount = 1,
-        .pCommandBufferInfos = &commandInfo,
-    };
-    const VkFence fence = m_fence.Get();
-    vk::Check(vkQueueSubmit2(m_core->Queue(), 1, &submit, fence), "vkQueueSubmit2");
-    vk::Check(vkWaitForFences(m_core->Device(), 1, &fence, VK_TRUE, UINT64_MAX), "vkWaitForFences");
-    vk::Check(vkResetFences(m_core->Device(), 1, &fence), "vkResetFences");
+    m_core->Frames().RunNow(m_prePass);
 }
 
 std::optional<vk::PixelRect> FrameBounds::Bounds()

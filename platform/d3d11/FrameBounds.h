@@ -110,7 +110,6 @@ private:
     vk::UniqueCommandPool m_pool;
     VkCommandBuffer m_prePass = VK_NULL_HANDLE;   // capture draws, submitted and waited for at Present
     VkCommandBuffer m_rendering = VK_NULL_HANDLE; // the frame's draws, secondary to the frame's commands
-    vk::UniqueFence m_fence;
     std::uint64_t m_poolSubmission = 0;           // the submission that last ran the pool's buffers
     vk::HostBuffer m_positions;                   // captured clip positions
     vk::HostBuffer m_counters;                    // bytes captured per draw

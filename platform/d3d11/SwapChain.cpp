@@ -12,35 +12,38 @@ namespace d3d11 {
 namespace {
 
 // A zero size means the window's client size, and never less than a pixel.
-void FillSize(DXGI_MODE_DESC& mode, win32::LayerWindow* window)
+void FillSize(DXGI_MODE_DESC& mode, const Presenter& presenter)
 {
-    const QSize client = window ? window->ClientSize() : QSize(1, 1);
+    UINT width = 1;
+    UINT height = 1;
+    presenter.ClientSize(width, height);
     if (mode.Width == 0)
-        mode.Width = static_cast<UINT>(std::max(client.width(), 1));
+        mode.Width = std::max(width, 1u);
     if (mode.Height == 0)
-        mode.Height = static_cast<UINT>(std::max(client.height(), 1));
+        mode.Height = std::max(height, 1u);
 }
 
 } // namespace
 
 HRESULT SwapChain::Create(const std::shared_ptr<vk::Core>& core, const DXGI_SWAP_CHAIN_DESC& desc,
-                          win32::LayerWindow* window, SwapChain** swapChain)
+                          std::unique_ptr<Presenter> presenter, SwapChain** swapChain)
 {
     const UINT samples = desc.SampleDesc.Count;
     if (desc.BufferDesc.Format != DXGI_FORMAT_R8G8B8A8_UNORM || desc.BufferCount < 1 || samples == 0 ||
         (samples & (samples - 1)) || !(core->SampleCounts() & samples) || desc.SampleDesc.Quality != 0)
         return DXGI_ERROR_INVALID_CALL;
     return Entry([&]() -> HRESULT {
-        *swapChain = new SwapChain(core, desc, window);
+        *swapChain = new SwapChain(core, desc, std::move(presenter));
         return S_OK;
     });
 }
 
-SwapChain::SwapChain(std::shared_ptr<vk::Core> core, const DXGI_SWAP_CHAIN_DESC& desc, win32::LayerWindow* window)
-    : m_core(std::move(core)), m_desc(desc), m_window(window), m_bounds(m_core)
+SwapChain::SwapChain(std::shared_ptr<vk::Core> core, const DXGI_SWAP_CHAIN_DESC& desc,
+                     std::unique_ptr<Presenter> presenter)
+    : m_core(std::move(core)), m_desc(desc), m_presenter(std::move(presenter)), m_bounds(m_core)
 {
     DXGI_SWAP_CHAIN_DESC sized = desc;
-    FillSize(sized.BufferDesc, window);
+    FillSize(sized.BufferDesc, *m_presenter);
     CreateBuffers(sized);
 }
 
@@ -136,7 +139,9 @@ void SwapChain::RecordReadback(VkCommandBuffer commands, Texture2D* image, const
 HRESULT SwapChain::Present(UINT, UINT)
 {
     return Entry([&]() -> HRESULT {
-        if (!m_window)
+        UINT width = 0;
+        UINT height = 0;
+        if (!m_presenter->ClientSize(width, height))
             return DXGI_ERROR_INVALID_CALL;
         // A removed device presents nothing more, and says why every time;
         // a frame that fails removes it.
@@ -160,11 +165,10 @@ void SwapChain::ShowFrame()
     m_core->Submit();
     // The window needs the pixels now; the display is never waited for.
     m_core->Frames().WaitForSubmitted();
-    const QSize size(static_cast<int>(m_desc.BufferDesc.Width), static_cast<int>(m_desc.BufferDesc.Height));
-    const QRect damage(area.offset.x, area.offset.y, static_cast<int>(area.extent.width),
-                       static_cast<int>(area.extent.height));
-    m_window->ShowFrame(m_readback.data, QImage::Format_RGB32, size, static_cast<qsizetype>(size.width()) * 4,
-                        damage);
+    const RECT damage{area.offset.x, area.offset.y, area.offset.x + static_cast<LONG>(area.extent.width),
+                      area.offset.y + static_cast<LONG>(area.extent.height)};
+    m_presenter->Show(m_readback.data, m_desc.BufferDesc.Width, m_desc.BufferDesc.Height,
+                      std::size_t{m_desc.BufferDesc.Width} * 4, damage);
 }
 
 HRESULT SwapChain::GetBuffer(UINT Buffer, REFIID riid, void** ppSurface)
@@ -195,7 +199,7 @@ HRESULT SwapChain::ResizeBuffers(UINT BufferCount, UINT Width, UINT Height, DXGI
         next.BufferDesc.Width = Width;
         next.BufferDesc.Height = Height;
         next.Flags = SwapChainFlags;
-        FillSize(next.BufferDesc, m_window.data());
+        FillSize(next.BufferDesc, *m_presenter);
         CreateBuffers(next);
         return S_OK;
     });

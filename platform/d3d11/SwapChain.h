@@ -1,18 +1,16 @@
 #pragma once
 // The swap chain of one window: a multisampled back buffer, the
 // single-sample image it resolves to and host memory the resolved frame is
-// read back into. Present hands the pixels to the window, which shows them
-// on any Qt platform, offscreen included. The pixels are kept as the window
+// read back into. Present hands the pixels to the window's presenter, the
+// one part of the layer that knows the window system. The pixels are kept as the window
 // system keeps them (blue, green, red, alpha in memory), and where the frame
 // can be bounded (FrameBounds) only its damage is resolved, read back and
 // handed over.
 
 #include "platform/d3d11/ComObject.h"
 #include "platform/d3d11/FrameBounds.h"
+#include "platform/d3d11/Presenter.h"
 #include "platform/d3d11/Texture2D.h"
-#include "platform/win32/LayerWindow.h"
-
-#include <QPointer>
 
 #include <memory>
 
@@ -20,9 +18,9 @@ namespace d3d11 {
 
 class SwapChain final : public ComObject<IDXGISwapChain> {
 public:
-    // desc has been checked: its window is a live layer window.
+    // desc has been checked: presenter shows its window's frames.
     static HRESULT Create(const std::shared_ptr<vk::Core>& core, const DXGI_SWAP_CHAIN_DESC& desc,
-                          win32::LayerWindow* window, SwapChain** swapChain);
+                          std::unique_ptr<Presenter> presenter, SwapChain** swapChain);
 
     HRESULT Present(UINT SyncInterval, UINT Flags) override;
     HRESULT GetBuffer(UINT Buffer, REFIID riid, void** ppSurface) override;
@@ -33,7 +31,8 @@ public:
 
 private:
     // Throws VulkanError when the buffers cannot be made.
-    SwapChain(std::shared_ptr<vk::Core> core, const DXGI_SWAP_CHAIN_DESC& desc, win32::LayerWindow* window);
+    SwapChain(std::shared_ptr<vk::Core> core, const DXGI_SWAP_CHAIN_DESC& desc,
+              std::unique_ptr<Presenter> presenter);
     ~SwapChain() override;
 
     // New back buffer, resolve image and read-back storage as next says,
@@ -52,7 +51,7 @@ private:
 
     std::shared_ptr<vk::Core> m_core;
     DXGI_SWAP_CHAIN_DESC m_desc;
-    QPointer<win32::LayerWindow> m_window;
+    std::unique_ptr<Presenter> m_presenter;
     Ref<Texture2D> m_backBuffer;               // what the program renders to
     vk::HostBuffer m_readback;                 // the resolved frame in host memory
     FrameBounds m_bounds;                      // where the back buffer's frames change

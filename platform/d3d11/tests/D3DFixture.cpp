@@ -2,6 +2,7 @@
 
 #include "platform/d3d11/Device.h"
 #include "platform/d3d11/SwapChain.h"
+#include "platform/win32/LayerPresenter.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -90,7 +91,8 @@ void D3DFixture::Create(int width, int height, const VkAllocationCallbacks* allo
         device->AddRef();
         m_context = device->ImmediateContext();
         d3d11::SwapChain* swapChain = nullptr;
-        ASSERT_EQ(d3d11::SwapChain::Create(core, desc, m_window.get(), &swapChain), S_OK);
+        ASSERT_EQ(d3d11::SwapChain::Create(core, desc, win32::CreateLayerPresenter(m_window->Handle()), &swapChain),
+                  S_OK);
         m_swapChain = swapChain;
     } else {
         D3D_FEATURE_LEVEL level{};

@@ -8,6 +8,7 @@
 #include "platform/d3d11/Device.h"
 #include "platform/d3d11/SwapChain.h"
 #include "platform/d3d11/tests/FailingAllocatorDouble.h"
+#include "platform/win32/LayerPresenter.h"
 
 #include <cstdint>
 #include <fstream>
@@ -236,7 +237,8 @@ TEST(SwapChainCreation, AFailingDriverGivesAResultNotAnException)
         d3d11::SwapChain* swapChain = nullptr;
         HRESULT result = S_OK;
         allocator.Fail(true);
-        EXPECT_NO_THROW(result = d3d11::SwapChain::Create(core, desc, &window, &swapChain));
+        EXPECT_NO_THROW(result = d3d11::SwapChain::Create(core, desc, win32::CreateLayerPresenter(window.Handle()),
+                                                          &swapChain));
         allocator.Fail(false);
         EXPECT_EQ(result, E_OUTOFMEMORY);
         EXPECT_EQ(swapChain, nullptr);

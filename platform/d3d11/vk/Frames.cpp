@@ -30,6 +30,32 @@ Frames::Frames(const LogicalDevice& device, std::uint32_t queueFamily) : m_devic
         // Room for what a frame usually retires, so that retiring allocates nothing.
         frame.garbage.reserve(64);
     }
+    const VkFenceCreateInfo fenceInfo{.sType = VK_STRUCTURE_TYPE_FENCE_CREATE_INFO};
+    VkFence fence = VK_NULL_HANDLE;
+    Check(vkCreateFence(vkDevice, &fenceInfo, nullptr, &fence), "vkCreateFence");
+    m_runNow = UniqueFence(vkDevice, fence);
+}
+
+void Frames::SubmitToQueue(VkCommandBuffer commands, VkFence fence) const
+{
+    const VkCommandBufferSubmitInfo commandInfo{
+        .sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_SUBMIT_INFO,
+        .commandBuffer = commands,
+    };
+    const VkSubmitInfo2 submit{
+        .sType = VK_STRUCTURE_TYPE_SUBMIT_INFO_2,
+        .commandBufferInfoCount = commands ? 1u : 0u,
+        .pCommandBufferInfos = commands ? &commandInfo : nullptr,
+    };
+    Check(vkQueueSubmit2(m_device.Queue(), 1, &submit, fence), "vkQueueSubmit2");
+}
+
+void Frames::RunNow(VkCommandBuffer commands)
+{
+    const VkFence fence = m_runNow.Get();
+    SubmitToQueue(commands, fence);
+    Check(vkWaitForFences(m_device.Get(), 1, &fence, VK_TRUE, UINT64_MAX), "vkWaitForFences");
+    Check(vkResetFences(m_device.Get(), 1, &fence), "vkResetFences");
 }
 
 VkCommandBuffer Frames::Commands()
@@ -50,24 +76,15 @@ void Frames::Submit()
 {
     Frame& frame = m_frames[m_current];
     const VkFence fence = frame.fence.Get();
+    // With nothing recorded, the frame's retired objects may still be in
+    // use by earlier work: an empty submission signals behind it.
+    VkCommandBuffer commands = VK_NULL_HANDLE;
     if (frame.recording) {
         frame.recording = false;
         Check(vkEndCommandBuffer(frame.commands), "vkEndCommandBuffer");
-        const VkCommandBufferSubmitInfo commandInfo{
-            .sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_SUBMIT_INFO,
-            .commandBuffer = frame.commands,
-        };
-        const VkSubmitInfo2 submit{
-            .sType = VK_STRUCTURE_TYPE_SUBMIT_INFO_2,
-            .commandBufferInfoCount = 1,
-            .pCommandBufferInfos = &commandInfo,
-        };
-        Check(vkQueueSubmit2(m_device.Queue(), 1, &submit, fence), "vkQueueSubmit2");
-    } else {
-        // Nothing recorded, but the frame's retired objects may still be in
-        // use by earlier work: an empty submission signals behind it.
-        Check(vkQueueSubmit2(m_device.Queue(), 0, nullptr, fence), "vkQueueSubmit2");
+        commands = frame.commands;
     }
+    SubmitToQueue(commands, fence);
     frame.submission = m_recording++;
     m_current = (m_current + 1) % kFrames;
     Frame& next = m_frames[m_current];

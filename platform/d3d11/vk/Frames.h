@@ -26,6 +26,9 @@ public:
     void Submit();
     // Waits until every submission so far has completed.
     void WaitForSubmitted();
+    // Submits commands, ended, ahead of the submission being recorded and
+    // waits until they have run (the pre-pass whose results Present needs).
+    void RunNow(VkCommandBuffer commands);
 
     // The number the submission being recorded will have.
     std::uint64_t Recording() const { return m_recording; }
@@ -47,9 +50,12 @@ private:
     static constexpr std::size_t kFrames = 2;
 
     void Wait(Frame& frame);
+    // The one way commands reach the queue: none when commands is null.
+    void SubmitToQueue(VkCommandBuffer commands, VkFence fence) const;
 
     const LogicalDevice& m_device;
     std::array<Frame, kFrames> m_frames;
+    UniqueFence m_runNow; // signals when RunNow's commands have run
     std::size_t m_current = 0;
     std::uint64_t m_recording = 1;
     std::uint64_t m_completed = 0;
