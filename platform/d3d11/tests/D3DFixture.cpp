@@ -12,6 +12,18 @@
 
 namespace d3d11test {
 
+namespace {
+
+// The layer reads the program's shaders from the working folder, as the
+// program does: the tests run in the shaders folder wherever they are started.
+[[maybe_unused]] const bool g_inShadersFolder = [] {
+    std::error_code error;
+    std::filesystem::current_path(KINETROPE_SHADER_DIR, error);
+    return !error;
+}();
+
+} // namespace
+
 TempShaderFile::TempShaderFile(const std::string& name, const std::string& source)
 {
     const auto directory = std::filesystem::temp_directory_path() / ("d3d11test-" + std::to_string(getpid()));
