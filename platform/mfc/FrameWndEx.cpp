@@ -57,15 +57,6 @@ QString LayoutKey()
     return QStringLiteral("Workspace/%1").arg(QLatin1String(kToolBarLayoutEntry));
 }
 
-std::unique_ptr<QSettings> AppSettings()
-{
-    CWinApp* app = AfxGetApp();
-    if (!app)
-        return nullptr;
-    return std::make_unique<QSettings>(QString::fromStdString(app->GetRegistryKey().Str()),
-                                       QString::fromStdString(app->GetAppName().Str()));
-}
-
 bool MenuHolds(const std::vector<MENUITEMTEMPLATE>& items, UINT nID)
 {
     return std::any_of(items.begin(), items.end(), [nID](const MENUITEMTEMPLATE& item) {
@@ -240,7 +231,7 @@ void CFrameWndEx::SaveToolBarLayout()
             return;
         m_damagedLayoutDefaults.clear();
     }
-    if (auto settings = AppSettings()) {
+    if (auto settings = mfc::AppSettings()) {
         settings->setValue(LayoutKey(), QByteArray(reinterpret_cast<const char*>(bytes.data()),
                                                    static_cast<qsizetype>(bytes.size())));
         mfc::SaveSettings(*settings);
@@ -250,7 +241,7 @@ void CFrameWndEx::SaveToolBarLayout()
 void CFrameWndEx::LoadToolBarLayout()
 {
     m_damagedLayoutDefaults.clear();
-    auto settings = AppSettings();
+    auto settings = mfc::AppSettings();
     if (!settings || !settings->contains(LayoutKey()))
         return;
     // A value that is not bytes is read as its text, which is no layout.

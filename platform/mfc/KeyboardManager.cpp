@@ -31,15 +31,6 @@ QString EntryKey()
     return QStringLiteral("Workspace/%1").arg(QLatin1String(kKeyboardEntry));
 }
 
-std::unique_ptr<QSettings> AppSettings()
-{
-    CWinApp* app = AfxGetApp();
-    if (!app)
-        return nullptr;
-    return std::make_unique<QSettings>(QString::fromStdString(app->GetRegistryKey().Str()),
-                                       QString::fromStdString(app->GetAppName().Str()));
-}
-
 QByteArray Encode(const std::vector<ACCEL>& table)
 {
     QByteArray bytes(kTag, sizeof kTag);
@@ -84,7 +75,7 @@ BOOL CKeyboardManager::LoadState(CFrameWndEx* pFrame)
     const std::vector<ACCEL>* table = pFrame ? FindAccelerators(pFrame->GetResourceID()) : nullptr;
     m_default = table ? *table : std::vector<ACCEL>();
     m_table = m_default;
-    auto settings = AppSettings();
+    auto settings = mfc::AppSettings();
     std::vector<ACCEL> saved;
     if (!pFrame || !settings || !Decode(settings->value(EntryKey()).toByteArray(), saved))
         return FALSE;
@@ -104,7 +95,7 @@ BOOL CKeyboardManager::LoadState(CFrameWndEx* pFrame)
 
 BOOL CKeyboardManager::SaveState() const
 {
-    auto settings = AppSettings();
+    auto settings = mfc::AppSettings();
     if (!m_pFrame || !settings)
         return FALSE;
     settings->setValue(EntryKey(), Encode(m_table));

@@ -55,6 +55,15 @@ void Tell(const QString& text)
 
 namespace mfc {
 
+std::unique_ptr<QSettings> AppSettings()
+{
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return nullptr;
+    return std::make_unique<QSettings>(QString::fromStdString(app->GetRegistryKey().Str()),
+                                       QString::fromStdString(app->GetAppName().Str()));
+}
+
 bool SaveSettings(QSettings& settings)
 {
     settings.sync();

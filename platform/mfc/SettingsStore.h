@@ -2,9 +2,15 @@
 // Writing the application's settings store out, and telling the user when it
 // cannot be written or a saved layout in it is damaged. Platform-internal.
 
+#include <memory>
+
 class QSettings;
 
 namespace mfc {
+
+// The application's settings store (organisation and application name from
+// the application object); null before there is one.
+std::unique_ptr<QSettings> AppSettings();
 
 // Writes out what was changed in settings. When the file or its folder
 // cannot be written, the user is told once per run why and where, in a
