@@ -2,6 +2,7 @@
 
 #include "platform/mfc/FrameHost.h"
 #include "platform/mfc/FrameWndEx.h"
+#include "platform/mfc/MenuBuilder.h"
 #include "platform/mfc/SettingsStore.h"
 #include "platform/mfc/WinApp.h"
 
@@ -169,8 +170,15 @@ void CKeyboardManager::Apply()
         QAction* action = host->Action(nID);
         if (!action->property("fromMenu").toBool())
             continue;
-        if (!action->property("resourceText").isValid())
-            action->setProperty("resourceText", action->text());
+        // The menu item's text as the resource has it: its label, a tab and
+        // its key (shown as the action's shortcut).
+        if (!action->property("resourceText").isValid()) {
+            const QKeySequence shown = action->shortcut();
+            action->setProperty("resourceText",
+                                shown.isEmpty() ? action->text()
+                                                : action->text() + QLatin1Char('\t') +
+                                                      shown.toString(QKeySequence::PortableText));
+        }
         const QString resourceText = action->property("resourceText").toString();
         std::vector<ACCEL> defaults;
         std::copy_if(m_default.begin(), m_default.end(), std::back_inserter(defaults),
@@ -184,7 +192,7 @@ void CKeyboardManager::Apply()
             if (!keys.empty())
                 text += QLatin1Char('\t') + QString::fromStdString(KeyName(keys.front()).Str());
         }
-        action->setText(text);
+        mfc::SetMenuItemText(action, text);
     }
     SaveState();
 }

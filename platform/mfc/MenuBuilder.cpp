@@ -45,6 +45,7 @@ void SetMenuItemText(QAction* action, const QString& text)
         tab < 0 ? QKeySequence() : QKeySequence::fromString(text.mid(tab + 1), QKeySequence::PortableText);
     if (key.isEmpty() || key[0].key() == Qt::Key_unknown) {
         action->setText(text);
+        action->setShortcut(QKeySequence());
         return;
     }
     action->setText(text.left(tab));

@@ -66,6 +66,13 @@ std::vector<WORD> KeysOf(UINT nID)
     return keys;
 }
 
+// The key a command's menu item shows (its shortcut, not part of its name).
+QString MenuKey(UINT nID)
+{
+    QAction* action = Frame()->GetCommandAction(nID);
+    return action ? action->shortcut().toString(QKeySequence::PortableText) : QString();
+}
+
 WORD Packed(BYTE modifiers, WORD vk)
 {
     return static_cast<WORD>(vk | ((FVIRTKEY | modifiers) << 8));
@@ -245,13 +252,13 @@ TEST_F(CustomizePagesTest, AssignedKeyWorksAtOnceAndAfterARestart)
         return seen == 1 && title == QStringLiteral("About Kinetrope");
     };
     EXPECT_TRUE(pressOpensAbout());
-    EXPECT_TRUE(Frame()->GetCommandAction(ID_APP_ABOUT)->text().endsWith(QStringLiteral("\tCtrl+K")));
+    EXPECT_EQ(MenuKey(ID_APP_ABOUT), QStringLiteral("Ctrl+K"));
 
     CMainFrame* frame = Restart();
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(KeysOf(ID_APP_ABOUT), std::vector<WORD>{Packed(FCONTROL, 'K')});
     EXPECT_TRUE(pressOpensAbout());
-    EXPECT_TRUE(Frame()->GetCommandAction(ID_APP_ABOUT)->text().endsWith(QStringLiteral("\tCtrl+K")));
+    EXPECT_EQ(MenuKey(ID_APP_ABOUT), QStringLiteral("Ctrl+K"));
     // The program's own keys are still there.
     EXPECT_EQ(KeysOf(ID_FILE_NEW), std::vector<WORD>{Packed(FCONTROL, 'N')});
     EXPECT_EQ(KeysOf(ID_EDIT_UNDO), (std::vector<WORD>{Packed(FCONTROL, 'Z'), Packed(FALT, VK_BACK)}));
@@ -290,7 +297,7 @@ TEST_F(CustomizePagesTest, ReassignRemoveAndResetAll)
     EXPECT_TRUE(KeysOf(ID_CONTROL_PATH_WALK).empty());
     EXPECT_EQ(KeysOf(ID_FILE_OPEN), std::vector<WORD>{Packed(FCONTROL, 'O')});
     EXPECT_EQ(KeysOf(ID_EDIT_UNDO), (std::vector<WORD>{Packed(FCONTROL, 'Z'), Packed(FALT, VK_BACK)}));
-    EXPECT_TRUE(Frame()->GetCommandAction(ID_FILE_OPEN)->text().endsWith(QStringLiteral("\tCtrl+O")));
+    EXPECT_EQ(MenuKey(ID_FILE_OPEN), QStringLiteral("Ctrl+O"));
 }
 
 TEST_F(CustomizePagesTest, MenuPageShowsTheRegisteredContextMenus)
