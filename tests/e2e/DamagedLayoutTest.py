@@ -18,8 +18,10 @@ MAIN_TITLE = "^Untitled - Kinetrope$"
 BOX_TITLE = "^Kinetrope$"
 DAMAGED_SIZE = 7 * 1024 * 1024
 # Above a clean start's peak: room for the settings file's megabytes read
-# and written again, far below what trusting the counts takes.
-MEMORY_MARGIN_MB = 400
+# and written again, far below what trusting the counts takes (gigabytes
+# within seconds). Under AddressSanitizer (its options are set for such a
+# build's tests) freed blocks stay resident in its quarantine, up to 256 MiB.
+MEMORY_MARGIN_MB = 400 + (256 if "ASAN_OPTIONS" in os.environ else 0)
 
 
 def damaged(head):
