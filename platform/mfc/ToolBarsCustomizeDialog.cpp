@@ -152,6 +152,18 @@ protected:
     }
 };
 
+// Lists the menu's top-level popups by their plain text as categories (a
+// list or a combo box); the menu, null for none.
+template <typename Categories>
+const MENUTEMPLATE* AddMenuCategories(Categories* categories, const MENUTEMPLATE* menu)
+{
+    if (menu)
+        for (const MENUITEMTEMPLATE& top : menu->items)
+            if (top.mtOption & MF_POPUP)
+                categories->addItem(PlainText(top.mtString));
+    return menu;
+}
+
 } // namespace
 
 namespace mfc {
@@ -191,11 +203,8 @@ private:
         commands->setDragEnabled(true);
         commands->setDragDropMode(QAbstractItemView::DragOnly);
         auto* frameEx = dynamic_cast<CFrameWndEx*>(m_frame);
-        const MENUTEMPLATE* menu = bFromMenus && frameEx ? FindMenu(frameEx->GetResourceID()) : nullptr;
-        if (menu)
-            for (const MENUITEMTEMPLATE& top : menu->items)
-                if (top.mtOption & MF_POPUP)
-                    categories->addItem(PlainText(top.mtString));
+        const MENUTEMPLATE* menu =
+            AddMenuCategories(categories, bFromMenus && frameEx ? FindMenu(frameEx->GetResourceID()) : nullptr);
         const UINT paneMenuEntryID = frameEx ? frameEx->GetPaneMenuEntryID() : 0;
         connect(categories, &QListWidget::currentRowChanged, commands, [this, menu, paneMenuEntryID, commands](int row) {
             commands->clear();
@@ -304,11 +313,8 @@ private:
         buttons->addStretch();
 
         auto* frameEx = dynamic_cast<CFrameWndEx*>(m_frame);
-        const MENUTEMPLATE* menu = bFromMenus && frameEx ? FindMenu(frameEx->GetResourceID()) : nullptr;
-        if (menu)
-            for (const MENUITEMTEMPLATE& top : menu->items)
-                if (top.mtOption & MF_POPUP)
-                    categories->addItem(PlainText(top.mtString));
+        const MENUTEMPLATE* menu =
+            AddMenuCategories(categories, bFromMenus && frameEx ? FindMenu(frameEx->GetResourceID()) : nullptr);
         const UINT paneMenuEntryID = frameEx ? frameEx->GetPaneMenuEntryID() : 0;
 
         auto command = [commands] {
