@@ -3,7 +3,12 @@
 starts in a folder with copies of its shaders; the pixel shader is rewritten
 to draw another colour (once renamed over the file, as most editors save,
 once written in place), then with a syntax error, then restored. Every
-change must show on the running figure within two seconds.
+change must show on the running figure within two seconds. Then the pixel
+shader is made hostile twice (parentheses nested until the compiler
+crashes, macros that expand without end until its time runs out): each
+time the figure goes on with the last shaders that worked while the message
+area says why, a fixed file brings it back, and File, Exit still ends the
+program with code 0.
 
 Usage: LiveShadersTest.py <kinetrope executable> <folder with the shaders>
 Exits 0 when every check passes; prints what failed otherwise.
@@ -16,6 +21,9 @@ import time
 from Support import Program, Shot, arguments, case, expect, is_yellow, run_test, view_band
 
 CHANGE_TIMEOUT = 2.0
+# How long the compiler may work on a hostile file before the program stops
+# it, with room to spare on a loaded machine.
+STOPPED_TIMEOUT = 60.0
 SHADERS = ("VertexShader.hlsl", "Geometry_Shader.hlsl", "PixelShader.hlsl")
 
 # A pixel shader that draws every line in one colour.
@@ -42,6 +50,16 @@ float4 PS(PixelIn input) : SV_Target
     return float4(input.color, 1.0f)
 }
 """
+
+
+def nested_expressions():
+    depth = 100000
+    return "float4 PS() : SV_Target { return float4(1, 1, 0, " + "(" * depth + "1" + ")" * depth + "); }\n"
+
+
+def exponential_macros():
+    lines = ["#define E0"] + [f"#define E{i} E{i - 1} E{i - 1}" for i in range(1, 65)]
+    return "\n".join(lines) + "\nE64\nfloat4 PS() : SV_Target { return float4(1, 1, 0, 1); }\n"
 
 
 def is_magenta(r, g, b):
@@ -129,6 +147,19 @@ def main():
                 replace_by_rename(pixel, original)
                 wait_for(window, lambda counts, bottom: only("yellow")(counts, bottom) and bottom >= full_bottom,
                          "the yellow figure without the message area")
+
+            for name, hostile in (("nested too deeply", nested_expressions), ("macros without end", exponential_macros)):
+                with case(f"hostile edit: {name}"):
+                    replace_by_rename(pixel, hostile())
+                    _, bottom = wait_for(window, lambda counts, bottom: bottom < full_bottom - 40,
+                                         "the message area", STOPPED_TIMEOUT)
+                    expect(program.process.poll() is None, "the program ended after the hostile edit")
+                    counts, _ = colours(Shot(window))
+                    expect(only("yellow")(counts, bottom),
+                           f"the figure is not drawn with the last good shaders after the hostile edit: {counts}")
+                    replace_by_rename(pixel, original)
+                    wait_for(window, lambda counts, bottom: only("yellow")(counts, bottom) and bottom >= full_bottom,
+                             "the yellow figure without the message area")
         except AssertionError as error:
             expect(False, str(error))
         program.exit()

@@ -3,6 +3,7 @@
 // validation layer on through every switch of shaders.
 #include "doc/KinetropeDoc.h"
 #include "platform/d3d11/Validation.h"
+#include "platform/d3d11/tests/HostileShaders.h"
 #include "platform/win32/LayerWindow.h"
 #include "view/KinetropeView.h"
 
@@ -195,12 +196,16 @@ TEST_F(LiveShaders, ShadersSwapBetweenFramesAndErrorsKeepTheLastGoodOnes)
 }
 
 // A stage refused by the device (a pixel shader that reads a constant
-// buffer, which only the geometry stage has) and stages that do not link
-// keep the last good shaders too, each with its reason.
-TEST_F(LiveShaders, RefusedAndUnlinkedShadersKeepTheLastGoodOnes)
+// buffer, which only the geometry stage has), stages that do not link and
+// edits that stop the compiler (it crashes, or works without end) keep the
+// last good shaders too, each with its reason naming the file.
+TEST_F(LiveShaders, RefusedUnlinkedAndHostileShadersKeepTheLastGoodOnes)
 {
     CreateView();
     ASSERT_EQ(FigureColour(Pass()), Colour::Yellow);
+    const std::string stopped = std::string("PixelShader.hlsl") + hostile::kStopped;
+    const std::string nested = hostile::NestedExpressions();
+    const std::string macros = hostile::ExponentialMacros();
     struct Case {
         const char* name;
         const char* source;
@@ -216,6 +221,8 @@ TEST_F(LiveShaders, RefusedAndUnlinkedShadersKeepTheLastGoodOnes)
          "struct PixelIn { float4 position : SV_Position; float3 color : COLOR; float2 uv : TEXCOORD0; };\n"
          "float4 PS(PixelIn input) : SV_Target { return float4(input.color, input.uv.x); }\n",
          "TEXCOORD"},
+        {"nested too deeply", nested.c_str(), stopped.c_str()},
+        {"macros without end", macros.c_str(), stopped.c_str()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
