@@ -107,10 +107,20 @@ def main():
                 caption, floating = float_bar(program, bar, grip)
                 expect_caption(caption, floating, bar)
                 dock_back(program, bar, caption)
-                docked = until(lambda: docked_buttons(program))
-                expect(docked, "the toolbar's glyphs are not above the view after the bars docked back")
-                expect(abs(docked[0][1] - toolbar_row) <= 2,
-                       f"the toolbar is back in another row: glyphs at y {docked[0][1]}, were at {toolbar_row}")
+                # The floating window goes before the dock has laid the bar
+                # out again: for a moment the toolbar may stand in the menu
+                # bar's row. Wait for the rows as they were.
+                seen = []
+
+                def back_in_its_row():
+                    docked = docked_buttons(program)
+                    seen[:] = [docked]
+                    return docked and abs(docked[0][1] - toolbar_row) <= 2
+
+                if not until(back_in_its_row):
+                    expect(seen[0], "the toolbar's glyphs are not above the view after the bars docked back")
+                    expect(False, f"the toolbar is back in another row: glyphs at y {seen[0][0][1]}, "
+                                  f"were at {toolbar_row}")
 
         with case("Standard: close and show again"):
             caption, _ = float_bar(program, "Standard", (5, toolbar_row))
