@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -84,6 +85,10 @@ PaneMiniFrame::PaneMiniFrame(QToolBar* bar, QMainWindow* window) : QObject(bar),
     connect(m_close, &QToolButton::clicked, bar, &QToolBar::hide);
     connect(bar, &QToolBar::topLevelChanged, this, [this](bool floating) { OnFloatingChanged(floating); });
     bar->installEventFilter(this);
+    // A bar floating since start-up was shown before the frame: without a
+    // window manager to keep tool windows above their frame, the frame
+    // would cover it and its caption.
+    window->window()->installEventFilter(this);
     caption->installEventFilter(this);
     m_title->installEventFilter(this);
 }
@@ -195,6 +200,18 @@ bool PaneMiniFrame::eventFilter(QObject* watched, QEvent* event)
         default:
             break;
         }
+        return false;
+    }
+    if (m_window && watched == m_window->window()) {
+        // Raised once the frame's own mapping is under way, which the show
+        // event comes before.
+        if (event->type() == QEvent::Show)
+            QTimer::singleShot(0, this, [this] {
+                if (m_bar->isFloating() && m_bar->isVisible()) {
+                    m_bar->raise();
+                    LayOutCaption();
+                }
+            });
         return false;
     }
     // The caption and its title.

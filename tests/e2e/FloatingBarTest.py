@@ -3,7 +3,8 @@ the menu bar, dragged off their dock by their grippers, float with a caption
 on top that carries the bar's name; a double click on the caption docks the
 bar back where it was. The close button of the
 caption hides the toolbar, and View, Toolbars and Docking Windows shows it
-again."""
+again. A bar left floating comes back floating at the next start, with its
+caption within reach, and docks on a double click there too."""
 import tempfile
 import time
 
@@ -135,7 +136,17 @@ def main():
             expect(windows, "View, Toolbars and Docking Windows, Standard did not show the toolbar again")
             dock_back(program, "Standard", windows[0])
             expect(until(lambda: docked_buttons(program)), "the toolbar did not dock back after it was shown again")
-        program.exit()
+
+        with case("Standard: left floating"):
+            float_bar(program, "Standard", (5, toolbar_row))
+            program.exit()
+            with Program(exe, folder, config) as again:
+                windows = until(lambda: floating_windows("Standard"))
+                expect(windows, "the toolbar left floating does not float at the next start")
+                expect_caption(*windows, "Standard")
+                dock_back(again, "Standard", windows[0])
+                expect(until(lambda: docked_buttons(again)), "the toolbar did not dock back after the restart")
+                again.exit()
 
 
 if __name__ == "__main__":
