@@ -5,7 +5,7 @@
 // the caller's own compile would), the results are published for the
 // caller's next compile and the caller hears a posted message.
 
-#include "platform/d3d11/ShaderWatch.h"
+#include "platform/d3dx11/ShaderWatch.h"
 
 #include "platform/d3d11/ShaderSources.h"
 #include "platform/d3d11/vk/Spirv.h"
