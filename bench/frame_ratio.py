@@ -71,6 +71,13 @@ def main():
             print(f"{name}{width}x{height}: plain full frame {p:.2f} ms, program loop {q:.2f} ms "
                   f"({1000 / q:.0f} fps), ratio {q / p:.3f}, bounded frames {min(shares):.0%} or more; "
                   f"load {loads[0]} -> {loads[1]}")
+        if len(args.builds) > 1:
+            # The baseline is the same plain-Vulkan frame in every build: all
+            # its runs together make one floor that the builds share.
+            pooled = statistics.median([ms for plain, _, _ in runs.values() for ms in plain])
+            for build, (_, program, _) in runs.items():
+                print(f"{build}: {width}x{height}: ratio to the shared floor of {pooled:.2f} ms "
+                      f"{statistics.median(program) / pooled:.3f}")
 
 if __name__ == "__main__":
     main()

@@ -1,7 +1,6 @@
 #include "platform/d3d11/DeviceContext.h"
 
 #include "platform/d3d11/Entry.h"
-#include "platform/d3d11/Formats.h"
 
 #include <cstring>
 
