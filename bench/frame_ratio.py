@@ -5,8 +5,10 @@ Runs the plain-Vulkan baseline (clear, the figure's draws, 4-sample resolve
 and read-back of the whole window) and the program's real-time loop
 alternately, several rounds at each size, on a machine whose load drifts,
 and prints the medians, their ratio and the load average at the time.
+Given several build folders (two versions of the program, say), it runs
+them in turn within every round, so that each meets the same load.
 
-    bench/frame_ratio.py BUILD_DIR [--rounds N] [--sizes 800x600,1600x1200]
+    bench/frame_ratio.py BUILD_DIR [BUILD_DIR ...] [--rounds N] [--sizes 800x600,1600x1200]
 """
 
 import argparse
@@ -46,26 +48,36 @@ def program_ms(build, width, height):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("build")
+    parser.add_argument("builds", nargs="+", metavar="build")
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--sizes", default="800x600,1600x1200,3840x2160")
     args = parser.parse_args()
     os.environ.setdefault("QT_QPA_PLATFORM", "offscreen")
     for size in args.sizes.split(","):
         width, height = (int(v) for v in size.split("x"))
-        plain, program, shares = [], [], []
+        runs = {build: ([], [], []) for build in args.builds}
         loads = [load_average()]
         for _ in range(args.rounds):
-            plain.append(plain_ms(args.build, width, height))
-            ms, share = program_ms(args.build, width, height)
-            program.append(ms)
-            shares.append(share)
+            for build in args.builds:
+                plain, program, shares = runs[build]
+                plain.append(plain_ms(build, width, height))
+                ms, share = program_ms(build, width, height)
+                program.append(ms)
+                shares.append(share)
         loads.append(load_average())
-        p, q = statistics.median(plain), statistics.median(program)
-        print(f"{width}x{height}: plain full frame {p:.2f} ms, program loop {q:.2f} ms "
-              f"({1000 / q:.0f} fps), ratio {q / p:.2f}, bounded frames {min(shares):.0%} or more; "
-              f"load {loads[0]} -> {loads[1]}")
-
+        for build, (plain, program, shares) in runs.items():
+            p, q = statistics.median(plain), statistics.median(program)
+            name = f"{build}: " if len(args.builds) > 1 else ""
+            print(f"{name}{width}x{height}: plain full frame {p:.2f} ms, program loop {q:.2f} ms "
+                  f"({1000 / q:.0f} fps), ratio {q / p:.3f}, bounded frames {min(shares):.0%} or more; "
+                  f"load {loads[0]} -> {loads[1]}")
+        if len(args.builds) > 1:
+            # The baseline is the same plain-Vulkan frame in every build: all
+            # its runs together make one floor that the builds share.
+            pooled = statistics.median([ms for plain, _, _ in runs.values() for ms in plain])
+            for build, (_, program, _) in runs.items():
+                print(f"{build}: {width}x{height}: ratio to the shared floor of {pooled:.2f} ms "
+                      f"{statistics.median(program) / pooled:.3f}")
 
 if __name__ == "__main__":
     main()

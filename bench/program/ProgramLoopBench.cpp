@@ -68,11 +68,14 @@ void BM_ProgramLoop(benchmark::State& state, int width, int height)
     PaintCounter counter;
     viewWidget->installEventFilter(&counter);
     double seconds = 0;
-    // Read before the program closes and lets the swap chain go.
+    // Read before the program closes and lets the swap chain and the
+    // view's window go.
     FrameBoundsStatistics statistics;
+    QSize size;
     for (auto _ : state) {
-        QTimer::singleShot(kRunMs, frameWidget, [frame, view, &statistics] {
+        QTimer::singleShot(kRunMs, frameWidget, [frame, view, viewWidget, &statistics, &size] {
             D3D11GetFrameBoundsStatistics(view->m_pSwapChain, &statistics);
+            size = viewWidget->ClientSize();
             frame->PostMessage(WM_CLOSE);
         });
         QElapsedTimer elapsed;
@@ -80,7 +83,6 @@ void BM_ProgramLoop(benchmark::State& state, int width, int height)
         benchmark::DoNotOptimize(theApp.Run());
         seconds = static_cast<double>(elapsed.nsecsElapsed()) / 1e9;
     }
-    const QSize size = viewWidget->ClientSize();
     state.counters["frames"] = counter.paints;
     state.counters["fps"] = counter.paints / seconds;
     state.counters["ms_per_frame"] = seconds * 1000.0 / counter.paints;

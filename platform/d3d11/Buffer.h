@@ -24,6 +24,8 @@ public:
 
     // Where the device reads the contents now.
     const vk::Slice& Current() const { return m_storage->Current(); }
+    // The storage the backend's bindings read.
+    const vk::BufferStorage* Storage() const { return &*m_storage; }
 
     // Fresh storage for the whole buffer, current from now on; the old
     // contents stay where earlier draws read them. Throws VulkanError.

@@ -73,14 +73,7 @@ HRESULT Shader<Interface, stage>::Create(const std::shared_ptr<vk::Core>& core, 
         }
         created->m_info.capturedPerInput = vk::GeometryVerticesPerInput(words, count);
         created->m_code = vk::StripHlslAnnotations(words, count);
-        const VkShaderModuleCreateInfo info{
-            .sType = VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO,
-            .codeSize = created->m_code.size() * sizeof(std::uint32_t),
-            .pCode = created->m_code.data(),
-        };
-        VkShaderModule module = VK_NULL_HANDLE;
-        vk::Check(vkCreateShaderModule(core->Device(), &info, nullptr, &module), "vkCreateShaderModule");
-        created->m_module = vk::UniqueShaderModule(core->Device(), module);
+        created->m_module = vk::CreateShaderModule(core->Device(), created->m_code);
     } catch (...) {
         created->Release();
         return vk::ResultOfException();

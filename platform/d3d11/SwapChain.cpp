@@ -1,7 +1,6 @@
 #include "platform/d3d11/SwapChain.h"
 
 #include "platform/d3d11/Entry.h"
-#include "platform/d3d11/Rendering.h"
 #include "platform/d3d11/vk/Error.h"
 
 #include <algorithm>
@@ -51,7 +50,7 @@ SwapChain::~SwapChain()
 {
     // The program may still hold the back buffer.
     if (m_backBuffer)
-        m_backBuffer->SetFrameBounds(nullptr);
+        m_backBuffer->Target().SetFrameBounds(nullptr);
     if (m_readback.buffer)
         m_core->Frames().Retire(std::move(m_readback));
 }
@@ -85,55 +84,22 @@ void SwapChain::CreateBuffers(const DXGI_SWAP_CHAIN_DESC& next)
         desc.SampleDesc = {1, 0};
         if (FAILED(Texture2D::Create(m_core, desc, &created, storage)))
             throw vk::VulkanError(VK_ERROR_OUT_OF_DEVICE_MEMORY, "resolve image");
-        backBuffer->SetResolveTarget(created);
+        backBuffer->Target().SetResolveTarget(created->SharedTarget());
         created->Release();
     }
     vk::HostBuffer readback =
         m_core->Memory().CreateHostBuffer(VkDeviceSize{width} * height * 4, VK_BUFFER_USAGE_TRANSFER_DST_BIT);
 
     if (m_backBuffer)
-        m_backBuffer->SetFrameBounds(nullptr);
+        m_backBuffer->Target().SetFrameBounds(nullptr);
     m_bounds.Forget();
     if (m_bounds.Enabled())
-        backBuffer->SetFrameBounds(&m_bounds);
+        backBuffer->Target().SetFrameBounds(&m_bounds);
     m_backBuffer.Reset(backBuffer.Get());
     if (m_readback.buffer)
         m_core->Frames().Retire(std::move(m_readback));
     m_readback = std::move(readback);
     m_desc = next;
-}
-
-Texture2D* SwapChain::RecordResolve(VkCommandBuffer commands, const VkRect2D& area)
-{
-    Texture2D* backBuffer = m_backBuffer.Get();
-    Texture2D* resolved = backBuffer->ResolveTarget() ? backBuffer->ResolveTarget() : backBuffer;
-    // A clear still waiting, or (multisampled) contents no rendering has
-    // resolved yet: an empty rendering applies the clear and resolves.
-    if (backBuffer->HasPendingClear() || (backBuffer != resolved && !backBuffer->Resolved())) {
-        BeginRendering(commands, backBuffer, nullptr, RenderingOptions{.area = area});
-        EndRendering(commands, backBuffer, true);
-    }
-    return resolved;
-}
-
-void SwapChain::RecordReadback(VkCommandBuffer commands, Texture2D* image, const VkRect2D& area)
-{
-    image->Transition(commands, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
-    // The storage mirrors the whole image, so the pixels outside the area
-    // keep what earlier frames put there.
-    const UINT width = m_desc.BufferDesc.Width;
-    const VkBufferImageCopy region{
-        .bufferOffset = (VkDeviceSize{static_cast<std::uint32_t>(area.offset.y)} * width +
-                         static_cast<std::uint32_t>(area.offset.x)) *
-                        4,
-        .bufferRowLength = width,
-        .imageSubresource = {.aspectMask = VK_IMAGE_ASPECT_COLOR_BIT, .layerCount = 1},
-        .imageOffset = {area.offset.x, area.offset.y, 0},
-        .imageExtent = {area.extent.width, area.extent.height, 1},
-    };
-    vkCmdCopyImageToBuffer(commands, image->Image(), VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, m_readback.buffer.Get(), 1,
-                           &region);
-    RecordHostReadBarrier(commands, VK_PIPELINE_STAGE_2_COPY_BIT, VK_ACCESS_2_TRANSFER_WRITE_BIT);
 }
 
 HRESULT SwapChain::Present(UINT, UINT)
@@ -153,18 +119,9 @@ HRESULT SwapChain::Present(UINT, UINT)
 
 void SwapChain::ShowFrame()
 {
-    VkCommandBuffer commands = m_core->Commands();
-    const VkRect2D whole{{0, 0}, {m_desc.BufferDesc.Width, m_desc.BufferDesc.Height}};
-    VkRect2D area = m_bounds.Present(commands);
-    // Closing the frame's rendering can fail like any recording.
+    const VkRect2D area = m_core->Context().PresentFrame(m_bounds, m_backBuffer->Target(), m_readback);
     if (FAILED(m_core->RemovedReason()))
         return;
-    if (!area.extent.width)
-        area = whole;
-    RecordReadback(commands, RecordResolve(commands, area), area);
-    m_core->Submit();
-    // The window needs the pixels now; the display is never waited for.
-    m_core->Frames().WaitForSubmitted();
     const RECT damage{area.offset.x, area.offset.y, area.offset.x + static_cast<LONG>(area.extent.width),
                       area.offset.y + static_cast<LONG>(area.extent.height)};
     m_presenter->Show(m_readback.data, m_desc.BufferDesc.Width, m_desc.BufferDesc.Height,

@@ -1,16 +1,17 @@
 #pragma once
 // The swap chain of one window: a multisampled back buffer, the
 // single-sample image it resolves to and host memory the resolved frame is
-// read back into. Present hands the pixels to the window's presenter, the
-// one part of the layer that knows the window system. The pixels are kept as the window
+// read back into. At Present the backend's context ends the frame and the
+// swap chain hands the pixels to the window's presenter, the one part of
+// the layer that knows the window system. The pixels are kept as the window
 // system keeps them (blue, green, red, alpha in memory), and where the frame
-// can be bounded (FrameBounds) only its damage is resolved, read back and
-// handed over.
+// can be bounded (vk::FrameBounds) only its damage is resolved, read back
+// and handed over.
 
 #include "platform/d3d11/ComObject.h"
-#include "platform/d3d11/FrameBounds.h"
 #include "platform/d3d11/Presenter.h"
 #include "platform/d3d11/Texture2D.h"
+#include "platform/d3d11/vk/FrameBounds.h"
 
 #include <memory>
 
@@ -39,22 +40,16 @@ private:
     // which becomes the description; the old ones are released. Nothing
     // changes when it throws.
     void CreateBuffers(const DXGI_SWAP_CHAIN_DESC& next);
-    // Ends the frame, resolves and reads back its damage and hands it to the
-    // window. Throws when the frame fails.
+    // Has the backend end the frame, resolve and read back its damage, and
+    // hands it to the window. Throws when the frame fails.
     void ShowFrame();
-    // Records what makes the back buffer's contents resolved within area,
-    // and returns the single-sample image that holds them.
-    Texture2D* RecordResolve(VkCommandBuffer commands, const VkRect2D& area);
-    // Records the copy of area of image into the same place of the
-    // read-back storage, for the host.
-    void RecordReadback(VkCommandBuffer commands, Texture2D* image, const VkRect2D& area);
 
     std::shared_ptr<vk::Core> m_core;
     DXGI_SWAP_CHAIN_DESC m_desc;
     std::unique_ptr<Presenter> m_presenter;
     Ref<Texture2D> m_backBuffer;               // what the program renders to
     vk::HostBuffer m_readback;                 // the resolved frame in host memory
-    FrameBounds m_bounds;                      // where the back buffer's frames change
+    vk::FrameBounds m_bounds;                  // where the back buffer's frames change
 };
 
 } // namespace d3d11

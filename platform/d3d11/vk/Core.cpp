@@ -46,7 +46,8 @@ Core::Core(AdapterKind kind, bool validation, const VkAllocationCallbacks* alloc
       m_layout(m_device.Get()),
       m_memory(m_adapter.physical, m_device.Get()),
       m_frames(m_device, m_adapter.queueFamily),
-      m_pipelines(m_device.Get())
+      m_pipelines(m_device.Get()),
+      m_context(*this)
 {
 }
 

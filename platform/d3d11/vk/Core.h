@@ -1,13 +1,15 @@
 #pragma once
 // The Vulkan side of one Direct3D device, built from owners with one job
 // each: the instance, the adapter, the device, the shared pipeline layout,
-// memory, the frames in flight and the pipeline cache. Every object of the
+// memory, the frames in flight, the pipeline cache and the context that
+// records everything. Every object of the
 // Direct3D device holds a reference to its Core; the last one tears Vulkan
 // down. Core also keeps the first failure of a call that could not return
 // it: from then on the device is removed, as Direct3D calls it.
 
 #include "platform/d3d11/ComObject.h"
 #include "platform/d3d11/vk/Adapter.h"
+#include "platform/d3d11/vk/Context.h"
 #include "platform/d3d11/vk/Frames.h"
 #include "platform/d3d11/vk/Instance.h"
 #include "platform/d3d11/vk/LogicalDevice.h"
@@ -18,16 +20,6 @@
 #include <memory>
 
 namespace d3d11::vk {
-
-// Whoever has a rendering open in the command buffer (the immediate
-// context) closes it when someone else needs to record outside it.
-class RenderingOwner {
-public:
-    virtual void EndRendering() noexcept = 0;
-
-protected:
-    ~RenderingOwner() = default;
-};
 
 class Core {
 public:
@@ -51,6 +43,7 @@ public:
     const vk::Memory& Memory() const { return m_memory; }
     vk::Frames& Frames() { return m_frames; }
     PipelineCache& Pipelines() { return m_pipelines; }
+    vk::Context& Context() { return m_context; }
     VkDeviceSize UniformAlignment() const { return m_adapter.uniformAlignment; }
     // Sample counts the device supports for colour and depth attachments.
     VkSampleCountFlags SampleCounts() const { return m_adapter.sampleCounts; }
@@ -63,12 +56,8 @@ public:
     // Closes the open rendering and submits the current frame.
     void Submit();
 
-    void SetRenderingOwner(RenderingOwner* owner) { m_renderingOwner = owner; }
-    void EndRendering()
-    {
-        if (m_renderingOwner)
-            m_renderingOwner->EndRendering();
-    }
+    // Closes the context's open rendering, for recording outside it.
+    void EndRendering() { m_context.EndRendering(); }
 
     // Keeps the failure of the exception in flight, unless one is kept
     // already; call it from a catch block only. Out of memory is kept as
@@ -87,7 +76,7 @@ private:
     vk::Memory m_memory;
     vk::Frames m_frames;
     PipelineCache m_pipelines;
-    RenderingOwner* m_renderingOwner = nullptr;
+    vk::Context m_context;
     HRESULT m_removedReason = S_OK;
     LiveObject m_live;
 };

@@ -14,16 +14,6 @@ namespace d3d11::vk {
 
 namespace {
 
-const char* StageName(const SpirvInfo& info)
-{
-    switch (info.executionModel) {
-    case spv::ExecutionModelVertex: return "vertex";
-    case spv::ExecutionModelGeometry: return "geometry";
-    case spv::ExecutionModelFragment: return "pixel";
-    default: return "unknown";
-    }
-}
-
 // Vertex input and input assembly as Direct3D draws: strips are cut at the
 // all-ones index; lists have no cut.
 struct InputStates {
@@ -58,13 +48,9 @@ bool Link(VkDevice device, const StageModule& producer, const StageModule& consu
 {
     linked = consumer.module;
     std::vector<Relocation> moves;
-    const std::string missing = LinkBySemantic(*producer.info, *consumer.info, moves);
-    if (!missing.empty()) {
-        std::fprintf(stderr,
-                     "Direct3D 11: draws skipped: the %s shader '%s' reads %s, which the %s shader '%s' does not "
-                     "write\n",
-                     StageName(*consumer.info), consumer.info->entryPoint.c_str(), missing.c_str(),
-                     StageName(*producer.info), producer.info->entryPoint.c_str());
+    const std::string problem = LinkStages(*producer.info, *consumer.info, moves);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "Direct3D 11: draws skipped: %s\n", problem.c_str());
         return false;
     }
     if (moves.empty())
@@ -226,7 +212,7 @@ UniquePipeline PipelineCache::BuildCapture(VkPipelineLayout layout, const Pipeli
     std::vector<std::uint32_t> code = *last.code;
     if (state.geometry.module) {
         std::vector<Relocation> moves;
-        if (!LinkBySemantic(*state.vertex.info, *state.geometry.info, moves).empty())
+        if (!LinkStages(*state.vertex.info, *state.geometry.info, moves).empty())
             return {};
         if (!moves.empty())
             code = Relocate(code, moves);

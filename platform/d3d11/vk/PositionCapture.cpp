@@ -1,5 +1,7 @@
 #include "platform/d3d11/vk/PositionCapture.h"
 
+#include "platform/d3d11/vk/Spirv.h"
+
 #include <glslang/SPIRV/spirv.hpp>
 
 #include <algorithm>
@@ -10,34 +12,6 @@
 namespace d3d11::vk {
 
 namespace {
-
-constexpr std::uint32_t kHeaderWords = 5;
-
-struct Instruction {
-    std::size_t at;
-    std::uint32_t length;
-    spv::Op op;
-    const std::uint32_t* operand;
-    std::size_t operands;
-};
-
-// The module's instructions, or none when one runs past the end.
-std::vector<Instruction> Instructions(const std::uint32_t* words, std::size_t count)
-{
-    std::vector<Instruction> instructions;
-    if (!words || count < kHeaderWords || words[0] != spv::MagicNumber)
-        return instructions;
-    std::size_t at = kHeaderWords;
-    while (at < count) {
-        const std::uint32_t length = words[at] >> spv::WordCountShift;
-        if (length == 0 || at + length > count)
-            return {};
-        instructions.push_back(Instruction{at, length, static_cast<spv::Op>(words[at] & spv::OpCodeMask),
-                                           words + at + 1, static_cast<std::size_t>(length - 1)});
-        at += length;
-    }
-    return instructions;
-}
 
 std::uint32_t Word(spv::Op op, std::uint32_t length)
 {
@@ -132,13 +106,13 @@ std::vector<std::uint32_t> CaptureVariant(const std::uint32_t* words, std::size_
     if (vector == vectors.end() || vector->second.second != 4 || floats[vector->second.first] != 32)
         return {};
 
-    std::vector<std::uint32_t> patched(words, words + kHeaderWords);
+    std::vector<std::uint32_t> patched(words, words + kSpirvHeaderWords);
     patched.reserve(count + 16);
     bool capabilityAdded = hasCapability;
     bool modeAdded = false;
     for (std::size_t i = 0; i < instructions.size(); ++i) {
         const Instruction& instruction = instructions[i];
-        const spv::Op next = i + 1 < instructions.size() ? instructions[i + 1].op : spv::OpNop;
+        const std::uint32_t next = i + 1 < instructions.size() ? instructions[i + 1].op : std::uint32_t{spv::OpNop};
         patched.insert(patched.end(), words + instruction.at, words + instruction.at + instruction.length);
         if (instruction.op == spv::OpCapability && !capabilityAdded) {
             patched.insert(patched.end(), {Word(spv::OpCapability, 2), spv::CapabilityTransformFeedback});

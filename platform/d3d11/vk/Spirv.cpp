@@ -11,8 +11,6 @@ namespace d3d11::vk {
 
 namespace {
 
-constexpr std::uint32_t kHeaderWords = 5;
-
 // A literal string of SPIR-V words, NUL-terminated and padded.
 std::string LiteralString(const std::uint32_t* words, std::size_t count)
 {
@@ -27,21 +25,14 @@ std::string LiteralString(const std::uint32_t* words, std::size_t count)
     return text;
 }
 
-// Calls visit(opcode, operands, operandCount, at, length) for every
-// instruction; false when an instruction runs past the end.
-template <class Visit>
-bool ForEachInstruction(const std::uint32_t* words, std::size_t count, Visit visit)
+const char* StageName(const SpirvInfo& info)
 {
-    std::size_t at = kHeaderWords;
-    while (at < count) {
-        const std::uint32_t length = words[at] >> spv::WordCountShift;
-        const std::uint32_t opcode = words[at] & spv::OpCodeMask;
-        if (length == 0 || at + length > count)
-            return false;
-        visit(opcode, words + at + 1, static_cast<std::size_t>(length - 1), at, length);
-        at += length;
+    switch (info.executionModel) {
+    case spv::ExecutionModelVertex: return "vertex";
+    case spv::ExecutionModelGeometry: return "geometry";
+    case spv::ExecutionModelFragment: return "pixel";
+    default: return "unknown";
     }
-    return true;
 }
 
 std::string SemanticText(const InterfaceVariable& variable)
@@ -50,6 +41,23 @@ std::string SemanticText(const InterfaceVariable& variable)
 }
 
 } // namespace
+
+std::vector<Instruction> Instructions(const std::uint32_t* words, std::size_t count)
+{
+    std::vector<Instruction> instructions;
+    if (!words || count < kSpirvHeaderWords || words[0] != spv::MagicNumber)
+        return instructions;
+    std::size_t at = kSpirvHeaderWords;
+    while (at < count) {
+        const std::uint32_t length = words[at] >> spv::WordCountShift;
+        if (length == 0 || at + length > count)
+            return {};
+        instructions.push_back(Instruction{at, length, words[at] & spv::OpCodeMask, words + at + 1,
+                                           static_cast<std::size_t>(length - 1)});
+        at += length;
+    }
+    return instructions;
+}
 
 void SplitSemantic(const std::string& semantic, std::string& name, std::uint32_t& index)
 {
@@ -66,15 +74,17 @@ void SplitSemantic(const std::string& semantic, std::string& name, std::uint32_t
 
 bool ParseSpirv(const std::uint32_t* words, std::size_t count, SpirvInfo& info)
 {
-    if (!words || count < kHeaderWords || words[0] != spv::MagicNumber)
+    const std::vector<Instruction> instructions = Instructions(words, count);
+    if (instructions.empty())
         return false;
     int entryPoints = 0;
     std::set<std::uint32_t> interface;
     std::map<std::uint32_t, std::uint32_t> locations, bindings, storage;
     std::map<std::uint32_t, std::string> semantics;
-    const bool whole = ForEachInstruction(words, count, [&](std::uint32_t op, const std::uint32_t* operand,
-                                                            std::size_t operands, std::size_t, std::uint32_t) {
-        switch (op) {
+    for (const Instruction& instruction : instructions) {
+        const std::uint32_t* operand = instruction.operand;
+        const std::size_t operands = instruction.operands;
+        switch (instruction.op) {
         case spv::OpEntryPoint:
             if (operands >= 3) {
                 ++entryPoints;
@@ -102,8 +112,8 @@ bool ParseSpirv(const std::uint32_t* words, std::size_t count, SpirvInfo& info)
         default:
             break;
         }
-    });
-    if (!whole || entryPoints != 1)
+    }
+    if (entryPoints != 1)
         return false;
     for (const auto& [id, semantic] : semantics) {
         const auto location = locations.find(id);
@@ -129,27 +139,30 @@ bool ParseSpirv(const std::uint32_t* words, std::size_t count, SpirvInfo& info)
 
 std::vector<std::uint32_t> StripHlslAnnotations(const std::uint32_t* words, std::size_t count)
 {
-    std::vector<std::uint32_t> kept(words, words + std::min<std::size_t>(count, kHeaderWords));
+    std::vector<std::uint32_t> kept(words, words + std::min<std::size_t>(count, kSpirvHeaderWords));
     kept.reserve(count);
-    ForEachInstruction(words, count, [&](std::uint32_t op, const std::uint32_t* operand, std::size_t operands,
-                                         std::size_t at, std::uint32_t length) {
-        if (op == spv::OpDecorateString || op == spv::OpMemberDecorateString)
-            return;
-        if (op == spv::OpExtension && LiteralString(operand, operands).rfind("SPV_GOOGLE_", 0) == 0)
-            return;
-        kept.insert(kept.end(), words + at, words + at + length);
-    });
+    for (const Instruction& instruction : Instructions(words, count)) {
+        if (instruction.op == spv::OpDecorateString || instruction.op == spv::OpMemberDecorateString)
+            continue;
+        if (instruction.op == spv::OpExtension &&
+            LiteralString(instruction.operand, instruction.operands).rfind("SPV_GOOGLE_", 0) == 0)
+            continue;
+        kept.insert(kept.end(), words + instruction.at, words + instruction.at + instruction.length);
+    }
     return kept;
 }
 
-std::string LinkBySemantic(const SpirvInfo& producer, const SpirvInfo& consumer, std::vector<Relocation>& moves)
+std::string LinkStages(const SpirvInfo& producer, const SpirvInfo& consumer, std::vector<Relocation>& moves,
+                       const std::string& producerPlace)
 {
     for (const InterfaceVariable& input : consumer.inputs) {
         const auto output = std::find_if(producer.outputs.begin(), producer.outputs.end(), [&](const auto& o) {
             return o.name == input.name && o.index == input.index;
         });
         if (output == producer.outputs.end())
-            return SemanticText(input);
+            return std::string("the ") + StageName(consumer) + " shader '" + consumer.entryPoint + "' reads " +
+                   SemanticText(input) + ", which the " + StageName(producer) + " shader '" + producer.entryPoint +
+                   "'" + producerPlace + " does not write";
         if (output->location != input.location)
             moves.push_back(Relocation{input.id, output->location});
     }
@@ -159,14 +172,14 @@ std::string LinkBySemantic(const SpirvInfo& producer, const SpirvInfo& consumer,
 std::vector<std::uint32_t> Relocate(const std::vector<std::uint32_t>& code, const std::vector<Relocation>& moves)
 {
     std::vector<std::uint32_t> moved = code;
-    ForEachInstruction(code.data(), code.size(), [&](std::uint32_t op, const std::uint32_t* operand,
-                                                     std::size_t operands, std::size_t at, std::uint32_t) {
-        if (op != spv::OpDecorate || operands < 3 || operand[1] != spv::DecorationLocation)
-            return;
+    for (const Instruction& instruction : Instructions(code.data(), code.size())) {
+        const std::uint32_t* operand = instruction.operand;
+        if (instruction.op != spv::OpDecorate || instruction.operands < 3 || operand[1] != spv::DecorationLocation)
+            continue;
         for (const Relocation& move : moves)
             if (move.id == operand[0])
-                moved[at + 3] = move.location;
-    });
+                moved[instruction.at + 3] = move.location;
+    }
     return moved;
 }
 

@@ -1,11 +1,32 @@
 #pragma once
-// Reading, linking and tidying the SPIR-V the shader compiler produces.
+// Reading, linking and tidying the SPIR-V the shader compiler produces. The
+// layer reads modules in one place: every pass over a module (its
+// interface, the stripping of annotations, relocation, the capture variant)
+// walks the instructions Instructions gives.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace d3d11::vk {
+
+// Words of a module's header, before its first instruction.
+inline constexpr std::size_t kSpirvHeaderWords = 5;
+
+// One instruction of a module: where it starts and how many words it has,
+// its opcode (a spv::Op) and its operands.
+struct Instruction {
+    std::size_t at = 0;
+    std::uint32_t length = 0;
+    std::uint32_t op = 0;
+    const std::uint32_t* operand = nullptr;
+    std::size_t operands = 0;
+};
+
+// The module's instructions in order; none when words are not a SPIR-V
+// module or an instruction runs past the end.
+std::vector<Instruction> Instructions(const std::uint32_t* words, std::size_t count);
 
 // A stage input or output with an HLSL semantic and a location (system
 // values are built-ins and have none).
@@ -44,12 +65,17 @@ struct Relocation {
     std::uint32_t location = 0;
 };
 
-// Direct3D links a stage's inputs to the outputs of the stage before it by
-// semantic, where the compiler numbers each stage's locations in declaration
-// order. Fills moves with the consumer's inputs whose location differs from
-// the producer's output of the same semantic. Returns the semantic (as
-// "COLOR1") of an input the producer does not write, or "" when they link.
-std::string LinkBySemantic(const SpirvInfo& producer, const SpirvInfo& consumer, std::vector<Relocation>& moves);
+// The one rule by which stages link, for a draw's pipeline and for the
+// shader watch's check alike. Direct3D links a stage's inputs to the
+// outputs of the stage before it by semantic, where the compiler numbers
+// each stage's locations in declaration order. Fills moves with the
+// consumer's inputs whose location differs from the producer's output of the
+// same semantic. Returns "" when they link, else what is wrong, as "the
+// pixel shader 'Main' reads COLOR1, which the vertex shader 'Vertex' does
+// not write"; producerPlace, when given, follows the producer's name
+// (" of Vertex.hlsl").
+std::string LinkStages(const SpirvInfo& producer, const SpirvInfo& consumer, std::vector<Relocation>& moves,
+                       const std::string& producerPlace = {});
 
 // code with the locations of the moved variables changed.
 std::vector<std::uint32_t> Relocate(const std::vector<std::uint32_t>& code, const std::vector<Relocation>& moves);

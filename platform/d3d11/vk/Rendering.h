@@ -1,10 +1,11 @@
 #pragma once
-// A rendering into Direct3D targets: the Vulkan dynamic rendering that the
-// immediate context opens for draws and the swap chain opens to resolve.
+// A rendering into targets: the Vulkan dynamic rendering that the context
+// opens for draws, for the deferred rendering of a bounded frame and to
+// resolve a frame at Present.
 
-#include "platform/d3d11/Texture2D.h"
+#include "platform/d3d11/vk/Target.h"
 
-namespace d3d11 {
+namespace d3d11::vk {
 
 // How a rendering treats its targets.
 struct RenderingOptions {
@@ -22,15 +23,15 @@ struct RenderingOptions {
 // attachment layouts, loads them or applies their pending clears, and
 // resolves color into its resolve target when the rendering ends, as
 // options say. Returns the area rendered.
-VkRect2D BeginRendering(VkCommandBuffer commands, Texture2D* color, Texture2D* depth,
+VkRect2D BeginRendering(VkCommandBuffer commands, Target* color, Target* depth,
                         const RenderingOptions& options = {});
 
 // Closes the rendering BeginRendering opened on color; resolved says
 // whether it resolved color.
-void EndRendering(VkCommandBuffer commands, Texture2D* color, bool resolved);
+void EndRendering(VkCommandBuffer commands, Target* color, bool resolved);
 
 // Makes what stage wrote through access visible to the host once the
 // submission has completed.
 void RecordHostReadBarrier(VkCommandBuffer commands, VkPipelineStageFlags2 stage, VkAccessFlags2 access);
 
-} // namespace d3d11
+} // namespace d3d11::vk

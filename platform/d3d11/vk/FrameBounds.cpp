@@ -1,14 +1,14 @@
-#include "platform/d3d11/FrameBounds.h"
+#include "platform/d3d11/vk/FrameBounds.h"
 
-#include "platform/d3d11/Rendering.h"
 #include "platform/d3d11/vk/Error.h"
+#include "platform/d3d11/vk/Rendering.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <span>
 
-namespace d3d11 {
+namespace d3d11::vk {
 
 namespace {
 
@@ -21,7 +21,7 @@ constexpr VkDeviceSize kInitialCapacity = 64 * 1024;
 constexpr VkDeviceSize kMaxCapacity = 16 * 1024 * 1024;
 // Room after each draw's most for one primitive more: a pipeline that makes
 // more than its draw can is caught writing there.
-constexpr VkDeviceSize kOverflowRoom = 3 * vk::kCapturedVertexBytes;
+constexpr VkDeviceSize kOverflowRoom = 3 * kCapturedVertexBytes;
 
 bool WholeFramesAsked()
 {
@@ -36,7 +36,7 @@ bool SameColor(const VkClearValue& a, const VkClearValue& b)
 
 } // namespace
 
-FrameBounds::FrameBounds(std::shared_ptr<vk::Core> core) : m_core(std::move(core))
+FrameBounds::FrameBounds(std::shared_ptr<Core> core) : m_core(std::move(core))
 {
     m_enabled = m_core->TransformFeedback() && !WholeFramesAsked();
     if (!m_enabled)
@@ -48,8 +48,8 @@ FrameBounds::FrameBounds(std::shared_ptr<vk::Core> core) : m_core(std::move(core
         .queueFamilyIndex = m_core->QueueFamily(),
     };
     VkCommandPool pool = VK_NULL_HANDLE;
-    vk::Check(vkCreateCommandPool(device, &poolInfo, nullptr, &pool), "vkCreateCommandPool");
-    m_pool = vk::UniqueCommandPool(device, pool);
+    Check(vkCreateCommandPool(device, &poolInfo, nullptr, &pool), "vkCreateCommandPool");
+    m_pool = UniqueCommandPool(device, pool);
     const auto allocate = [&](VkCommandBufferLevel level, VkCommandBuffer& commands) {
         const VkCommandBufferAllocateInfo info{
             .sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO,
@@ -57,7 +57,7 @@ FrameBounds::FrameBounds(std::shared_ptr<vk::Core> core) : m_core(std::move(core
             .level = level,
             .commandBufferCount = 1,
         };
-        vk::Check(vkAllocateCommandBuffers(device, &info, &commands), "vkAllocateCommandBuffers");
+        Check(vkAllocateCommandBuffers(device, &info, &commands), "vkAllocateCommandBuffers");
     };
     allocate(VK_COMMAND_BUFFER_LEVEL_PRIMARY, m_prePass);
     allocate(VK_COMMAND_BUFFER_LEVEL_SECONDARY, m_rendering);
@@ -89,7 +89,7 @@ void FrameBounds::Grow()
     try {
         // The old positions stay until the new room exists; nothing reads
         // them once a frame has been presented.
-        vk::HostBuffer grown =
+        HostBuffer grown =
             m_core->Memory().CreateHostBuffer(capacity, VK_BUFFER_USAGE_TRANSFORM_FEEDBACK_BUFFER_BIT_EXT);
         m_positions = std::move(grown);
         m_capacity = capacity;
@@ -121,7 +121,7 @@ void FrameBounds::CountFrame(bool bounded)
     m_reason.reset();
 }
 
-VkCommandBuffer FrameBounds::OpenRendering(Texture2D& color, Texture2D* depth)
+VkCommandBuffer FrameBounds::OpenRendering(Target& color, Target* depth)
 {
     // One deferred rendering a frame, and only for a frame that begins with
     // clears of both targets.
@@ -150,7 +150,7 @@ VkCommandBuffer FrameBounds::OpenRendering(Texture2D& color, Texture2D* depth)
     // it, but a frame that failed half-way may not have.
     if (m_poolSubmission > m_core->Frames().Completed())
         m_core->Frames().WaitForSubmitted();
-    vk::Check(vkResetCommandPool(m_core->Device(), m_pool.Get(), 0), "vkResetCommandPool");
+    Check(vkResetCommandPool(m_core->Device(), m_pool.Get(), 0), "vkResetCommandPool");
     m_prePassOpen = false;
     const VkFormat colorFormat = color.Format();
     const VkFormat depthFormat = depth ? depth->Format() : VK_FORMAT_UNDEFINED;
@@ -171,13 +171,13 @@ VkCommandBuffer FrameBounds::OpenRendering(Texture2D& color, Texture2D* depth)
         .flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT | VK_COMMAND_BUFFER_USAGE_RENDER_PASS_CONTINUE_BIT,
         .pInheritanceInfo = &inherit,
     };
-    vk::Check(vkBeginCommandBuffer(m_rendering, &begin), "vkBeginCommandBuffer");
+    Check(vkBeginCommandBuffer(m_rendering, &begin), "vkBeginCommandBuffer");
 
     // Outside the damage the targets keep what earlier frames left, so that
     // must be exactly the clears this frame makes: the same colour, and
     // targets nothing else has rendered to since.
-    m_color.Reset(&color);
-    m_depth.Reset(depth);
+    m_color = color.shared_from_this();
+    m_depth = depth ? depth->shared_from_this() : nullptr;
     color.TakePendingClear(m_colorClear);
     if (depth)
         depth->TakePendingClear(m_depthClear);
@@ -186,7 +186,7 @@ VkCommandBuffer FrameBounds::OpenRendering(Texture2D& color, Texture2D* depth)
         m_discontinuity = WholeFrameReason::NoPreviousFrame;
     else if (!SameColor(m_colorClear, m_previousClear))
         m_discontinuity = WholeFrameReason::ClearColourChanged;
-    else if (color.Renderings() != m_colorRenderings || depth != m_previousDepth.Get() ||
+    else if (color.Renderings() != m_colorRenderings || depth != m_previousDepth.get() ||
              (depth && depth->Renderings() != m_depthRenderings))
         m_discontinuity = WholeFrameReason::TargetsUsedElsewhere;
     else
@@ -203,7 +203,7 @@ void FrameBounds::CloseRendering()
     if (m_state != State::Open)
         return;
     try {
-        vk::Check(vkEndCommandBuffer(m_rendering), "vkEndCommandBuffer");
+        Check(vkEndCommandBuffer(m_rendering), "vkEndCommandBuffer");
         m_state = State::Closed;
         // Something else is recorded after it in this frame: it takes its
         // place now, on the whole target.
@@ -212,8 +212,8 @@ void FrameBounds::CloseRendering()
             Execute(m_core->Commands(), VkRect2D{{0, 0}, m_color->Extent()});
             m_state = State::Executed;
             // Direct3D keeps no reference to the targets once they are unbound.
-            m_color.Reset();
-            m_depth.Reset();
+            m_color.reset();
+            m_depth.reset();
         }
     } catch (...) {
         m_core->RecordFailure();
@@ -227,7 +227,7 @@ void FrameBounds::BeginPrePass()
         .sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO,
         .flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT,
     };
-    vk::Check(vkBeginCommandBuffer(m_prePass, &begin), "vkBeginCommandBuffer");
+    Check(vkBeginCommandBuffer(m_prePass, &begin), "vkBeginCommandBuffer");
     // The pre-pass draws inside a rendering with no attachments: nothing is
     // rasterised.
     const VkRenderingInfo rendering{
@@ -239,7 +239,7 @@ void FrameBounds::BeginPrePass()
     m_prePassOpen = true;
 }
 
-bool FrameBounds::BeginCapture(std::uint64_t vertices, const D3D11_VIEWPORT& viewport, Capture& capture)
+bool FrameBounds::BeginCapture(std::uint64_t vertices, const ScreenViewport& viewport, Capture& capture)
 {
     if (m_state != State::Open || !m_bounded)
         return false;
@@ -247,7 +247,7 @@ bool FrameBounds::BeginCapture(std::uint64_t vertices, const D3D11_VIEWPORT& vie
         Lose(WholeFrameReason::TooManyDraws);
         return false;
     }
-    const VkDeviceSize most = vertices * vk::kCapturedVertexBytes;
+    const VkDeviceSize most = vertices * kCapturedVertexBytes;
     const VkDeviceSize size = most + kOverflowRoom;
     if (vertices > kMaxCapacity || size > kMaxCapacity - m_used) {
         Lose(WholeFrameReason::CaptureTooLarge);
@@ -277,7 +277,7 @@ bool FrameBounds::BeginCapture(std::uint64_t vertices, const D3D11_VIEWPORT& vie
     m_draws.push_back(DrawCapture{
         .offset = m_used,
         .most = most,
-        .viewport = {viewport.TopLeftX, viewport.TopLeftY, viewport.Width, viewport.Height},
+        .viewport = viewport,
     });
     m_used += capture.size;
     return true;
@@ -290,15 +290,15 @@ void FrameBounds::RunPrePass()
     RecordHostReadBarrier(m_prePass, VK_PIPELINE_STAGE_2_TRANSFORM_FEEDBACK_BIT_EXT,
                           VK_ACCESS_2_TRANSFORM_FEEDBACK_WRITE_BIT_EXT |
                               VK_ACCESS_2_TRANSFORM_FEEDBACK_COUNTER_WRITE_BIT_EXT);
-    vk::Check(vkEndCommandBuffer(m_prePass), "vkEndCommandBuffer");
+    Check(vkEndCommandBuffer(m_prePass), "vkEndCommandBuffer");
     m_core->Frames().RunNow(m_prePass);
 }
 
-std::optional<vk::PixelRect> FrameBounds::Bounds()
+std::optional<PixelRect> FrameBounds::Bounds()
 {
     if (!m_bounded)
         return std::nullopt;
-    vk::PixelRect bounds;
+    PixelRect bounds;
     const auto* counters = reinterpret_cast<const std::uint32_t*>(m_counters.data);
     for (std::size_t i = 0; i < m_draws.size(); ++i) {
         const DrawCapture& draw = m_draws[i];
@@ -310,7 +310,7 @@ std::optional<vk::PixelRect> FrameBounds::Bounds()
         }
         const std::span<const float> positions(reinterpret_cast<const float*>(m_positions.data + draw.offset),
                                                counters[i] / sizeof(float));
-        if (!vk::AddClipPositions(positions, draw.viewport, bounds)) {
+        if (!AddClipPositions(positions, draw.viewport, bounds)) {
             Lose(WholeFrameReason::PositionUnplaced);
             return std::nullopt;
         }
@@ -324,9 +324,9 @@ void FrameBounds::Execute(VkCommandBuffer commands, const VkRect2D& area)
     m_color->SetPendingClear(m_colorClear);
     if (m_depth)
         m_depth->SetPendingClear(m_depthClear);
-    BeginRendering(commands, m_color.Get(), m_depth.Get(), RenderingOptions{.area = area, .secondary = true});
+    BeginRendering(commands, m_color.get(), m_depth.get(), RenderingOptions{.area = area, .secondary = true});
     vkCmdExecuteCommands(commands, 1, &m_rendering);
-    EndRendering(commands, m_color.Get(), true);
+    EndRendering(commands, m_color.get(), true);
     m_poolSubmission = m_core->Frames().Recording();
 }
 
@@ -341,9 +341,9 @@ VkRect2D FrameBounds::Present(VkCommandBuffer commands)
         CountFrame(false);
         m_state = State::Idle;
         m_previous.reset();
-        m_previousDepth.Reset();
-        m_color.Reset();
-        m_depth.Reset();
+        m_previousDepth.reset();
+        m_color.reset();
+        m_depth.reset();
         return VkRect2D{};
     }
     // A clear made after the frame's draws covers more than they do.
@@ -351,11 +351,11 @@ VkRect2D FrameBounds::Present(VkCommandBuffer commands)
         Lose(WholeFrameReason::ClearInFrame);
 
     const VkExtent2D extent = m_color->Extent();
-    const vk::PixelRect whole{0, 0, static_cast<std::int32_t>(extent.width), static_cast<std::int32_t>(extent.height)};
+    const PixelRect whole{0, 0, static_cast<std::int32_t>(extent.width), static_cast<std::int32_t>(extent.height)};
     if (m_prePassOpen)
         RunPrePass();
-    const std::optional<vk::PixelRect> bounds = Bounds();
-    vk::PixelRect damage = whole;
+    const std::optional<PixelRect> bounds = Bounds();
+    PixelRect damage = whole;
     if (bounds && m_continuous)
         damage = bounds->United(*m_previous).Intersected(whole);
     else if (bounds)
@@ -363,7 +363,7 @@ VkRect2D FrameBounds::Present(VkCommandBuffer commands)
     CountFrame(bounds && m_continuous);
     // Nothing drawn now nor before: a pixel still has to be named.
     if (damage.Empty())
-        damage = vk::PixelRect{0, 0, 1, 1};
+        damage = PixelRect{0, 0, 1, 1};
     const VkRect2D area{{damage.left, damage.top},
                         {static_cast<std::uint32_t>(damage.right - damage.left),
                          static_cast<std::uint32_t>(damage.bottom - damage.top)}};
@@ -373,12 +373,12 @@ VkRect2D FrameBounds::Present(VkCommandBuffer commands)
     // pixels this frame's draws reached, when they are known.
     m_previous = bounds;
     m_previousClear = m_colorClear;
-    m_previousDepth.Reset(m_depth.Get());
+    m_previousDepth = m_depth;
     m_colorRenderings = m_color->Renderings();
     m_depthRenderings = m_depth ? m_depth->Renderings() : 0;
     m_state = State::Idle;
-    m_color.Reset();
-    m_depth.Reset();
+    m_color.reset();
+    m_depth.reset();
     Grow();
     return area;
 }
@@ -386,14 +386,14 @@ VkRect2D FrameBounds::Present(VkCommandBuffer commands)
 void FrameBounds::Forget()
 {
     m_previous.reset();
-    m_previousDepth.Reset();
+    m_previousDepth.reset();
     m_state = State::Idle;
     m_prePassOpen = false;
-    m_color.Reset();
-    m_depth.Reset();
+    m_color.reset();
+    m_depth.reset();
 }
 
-} // namespace d3d11
+} // namespace d3d11::vk
 
 const char* WholeFrameReasonName(WholeFrameReason reason)
 {

@@ -5,7 +5,7 @@
 // the caller's own compile would), the results are published for the
 // caller's next compile and the caller hears a posted message.
 
-#include "platform/d3d11/ShaderWatch.h"
+#include "platform/d3dx11/ShaderWatch.h"
 
 #include "platform/d3d11/ShaderSources.h"
 #include "platform/d3d11/vk/Spirv.h"
@@ -55,14 +55,9 @@ int StageOf(const std::string& profile)
     return -1;
 }
 
-const char* StageName(int stage)
-{
-    static const char* const names[] = {"vertex", "geometry", "pixel"};
-    return names[stage];
-}
-
-// Checks that each stage reads only what the stage before it writes, as a
-// draw would link them; a failure becomes the later stage's compile error.
+// Checks that each stage reads only what the stage before it writes, by
+// the rule a draw links them with; a failure becomes the later stage's
+// compile error.
 void CheckStagesLink(std::vector<PreparedCompile>& compiles)
 {
     PreparedCompile* stages[3] = {};
@@ -80,15 +75,13 @@ void CheckStagesLink(std::vector<PreparedCompile>& compiles)
             continue;
         if (producer >= 0) {
             std::vector<vk::Relocation> moves;
-            const std::string missing = vk::LinkBySemantic(infos[producer], infos[stage], moves);
-            if (!missing.empty()) {
+            const std::string problem =
+                vk::LinkStages(infos[producer], infos[stage], moves, " of " + stages[producer]->file);
+            if (!problem.empty()) {
                 PreparedCompile& consumer = *stages[stage];
                 consumer.result = E_FAIL;
                 consumer.bytecode.clear();
-                consumer.messages = consumer.file + ": error: the " + StageName(stage) + " shader '" +
-                                    consumer.entryPoint + "' reads " + missing + ", which the " +
-                                    StageName(producer) + " shader '" + stages[producer]->entryPoint + "' of " +
-                                    stages[producer]->file + " does not write\n";
+                consumer.messages = consumer.file + ": error: " + problem + "\n";
                 return;
             }
         }

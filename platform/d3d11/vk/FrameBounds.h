@@ -23,20 +23,21 @@
 // can make, and a draw that wrote into it takes the whole frame. Every whole
 // frame is counted with its reason.
 
-#include "platform/d3d11/Texture2D.h"
 #include "platform/d3d11/Validation.h"
+#include "platform/d3d11/vk/Core.h"
 #include "platform/d3d11/vk/PositionCapture.h"
+#include "platform/d3d11/vk/Target.h"
 
 #include <memory>
 #include <optional>
 #include <vector>
 
-namespace d3d11 {
+namespace d3d11::vk {
 
 class FrameBounds {
 public:
     // Throws VulkanError.
-    explicit FrameBounds(std::shared_ptr<vk::Core> core);
+    explicit FrameBounds(std::shared_ptr<Core> core);
     // Closes the context's deferred rendering first when it is still open.
     FrameBounds(const FrameBounds&) = delete;
     FrameBounds& operator=(const FrameBounds&) = delete;
@@ -48,7 +49,7 @@ public:
     // A rendering opens on color (the back buffer) and depth. Returns the
     // command buffer to record it into when it is deferred to Present (the
     // frame's clears of both targets go with it), else VK_NULL_HANDLE.
-    VkCommandBuffer OpenRendering(Texture2D& color, Texture2D* depth);
+    VkCommandBuffer OpenRendering(Target& color, Target* depth);
     // The deferred rendering ends. Before Present it is opened at once, on
     // the whole target.
     void CloseRendering();
@@ -66,7 +67,7 @@ public:
     };
     // Room for a draw that writes at most vertices captured vertices through
     // viewport. False when the frame is not bounded (any more).
-    bool BeginCapture(std::uint64_t vertices, const D3D11_VIEWPORT& viewport, Capture& capture);
+    bool BeginCapture(std::uint64_t vertices, const ScreenViewport& viewport, Capture& capture);
 
     // Something changed the back buffer in a way the pre-pass cannot follow.
     void Lose(WholeFrameReason reason);
@@ -91,13 +92,13 @@ private:
     struct DrawCapture {
         VkDeviceSize offset = 0;
         VkDeviceSize most = 0; // bytes the draw can write
-        vk::ScreenViewport viewport;
+        ScreenViewport viewport;
     };
 
     void BeginPrePass();
     void RunPrePass();
     // The pixels this frame's draws can reach; none when not bounded.
-    std::optional<vk::PixelRect> Bounds();
+    std::optional<PixelRect> Bounds();
     // Records the deferred rendering into commands, on area.
     void Execute(VkCommandBuffer commands, const VkRect2D& area);
     void Grow();
@@ -105,14 +106,14 @@ private:
     void Refuse(WholeFrameReason reason);
     void CountFrame(bool bounded);
 
-    std::shared_ptr<vk::Core> m_core;
+    std::shared_ptr<Core> m_core;
     bool m_enabled = false;
-    vk::UniqueCommandPool m_pool;
+    UniqueCommandPool m_pool;
     VkCommandBuffer m_prePass = VK_NULL_HANDLE;   // capture draws, submitted and waited for at Present
     VkCommandBuffer m_rendering = VK_NULL_HANDLE; // the frame's draws, secondary to the frame's commands
     std::uint64_t m_poolSubmission = 0;           // the submission that last ran the pool's buffers
-    vk::HostBuffer m_positions;                   // captured clip positions
-    vk::HostBuffer m_counters;                    // bytes captured per draw
+    HostBuffer m_positions;                   // captured clip positions
+    HostBuffer m_counters;                    // bytes captured per draw
     VkDeviceSize m_capacity = 0;                  // bytes of m_positions
     VkDeviceSize m_needed = 0;                    // bytes a frame wanted beyond m_capacity
     VkDeviceSize m_unallocated = 0;               // room that could not be allocated, 0 for none
@@ -128,17 +129,17 @@ private:
     bool m_prePassOpen = false;
     std::vector<DrawCapture> m_draws;
     VkDeviceSize m_used = 0;
-    Ref<Texture2D> m_color;
-    Ref<Texture2D> m_depth;
+    std::shared_ptr<Target> m_color;
+    std::shared_ptr<Target> m_depth;
     VkClearValue m_colorClear{};
     VkClearValue m_depthClear{};
 
     // What the targets hold from earlier frames.
-    std::optional<vk::PixelRect> m_previous; // pixels the last frame covered, when known
+    std::optional<PixelRect> m_previous; // pixels the last frame covered, when known
     VkClearValue m_previousClear{};
-    Ref<Texture2D> m_previousDepth;
+    std::shared_ptr<Target> m_previousDepth;
     std::uint64_t m_colorRenderings = 0;     // renderings on each when the last frame ended
     std::uint64_t m_depthRenderings = 0;
 };
 
-} // namespace d3d11
+} // namespace d3d11::vk

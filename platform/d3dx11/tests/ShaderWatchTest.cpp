@@ -2,7 +2,7 @@
 // what D3DX11CompileFromFileW answers afterwards, for bursts of saves, files
 // written in halves, things that are not shader files and stages that do not
 // link.
-#include "platform/d3d11/ShaderWatch.h"
+#include "platform/d3dx11/ShaderWatch.h"
 #include "platform/win32/LayerWindow.h"
 #include "platform/win32/MessageQueue.h"
 

@@ -1,14 +1,14 @@
-#include "platform/d3d11/Rendering.h"
+#include "platform/d3d11/vk/Rendering.h"
 
 #include <algorithm>
 
-namespace d3d11 {
+namespace d3d11::vk {
 
-VkRect2D BeginRendering(VkCommandBuffer commands, Texture2D* color, Texture2D* depth,
+VkRect2D BeginRendering(VkCommandBuffer commands, Target* color, Target* depth,
                         const RenderingOptions& options)
 {
     VkExtent2D extent{UINT32_MAX, UINT32_MAX};
-    for (const Texture2D* target : {color, depth})
+    for (const Target* target : {color, depth})
         if (target) {
             extent.width = std::min(extent.width, target->Extent().width);
             extent.height = std::min(extent.height, target->Extent().height);
@@ -30,7 +30,7 @@ VkRect2D BeginRendering(VkCommandBuffer commands, Texture2D* color, Texture2D* d
         colorAttachment.loadOp = clearing ? VK_ATTACHMENT_LOAD_OP_CLEAR : VK_ATTACHMENT_LOAD_OP_LOAD;
         colorAttachment.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
         colorAttachment.clearValue = clear;
-        Texture2D* target = color->ResolveTarget();
+        Target* target = color->ResolveTarget();
         if (options.resolve && target && color->Samples() != VK_SAMPLE_COUNT_1_BIT) {
             // A resolve of the whole target replaces its old contents.
             target->Transition(commands, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, whole);
@@ -65,7 +65,7 @@ VkRect2D BeginRendering(VkCommandBuffer commands, Texture2D* color, Texture2D* d
     return area;
 }
 
-void EndRendering(VkCommandBuffer commands, Texture2D* color, bool resolved)
+void EndRendering(VkCommandBuffer commands, Target* color, bool resolved)
 {
     vkCmdEndRendering(commands);
     if (color && color->ResolveTarget() && resolved)
@@ -89,4 +89,4 @@ void RecordHostReadBarrier(VkCommandBuffer commands, VkPipelineStageFlags2 stage
     vkCmdPipelineBarrier2(commands, &dependency);
 }
 
-} // namespace d3d11
+} // namespace d3d11::vk
