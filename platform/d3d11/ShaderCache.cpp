@@ -2,6 +2,7 @@
 
 #include "platform/d3d11/ShaderCompilerProtocol.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +25,9 @@ constexpr std::size_t kChecksumBytes = 8;
 // An entry larger than this is not one of ours: sources are at most 16 MiB.
 constexpr off_t kLargestEntry = 256 * 1024 * 1024;
 constexpr std::uint32_t kSpirvMagic = 0x07230203;
+// Every edit of a shader adds an entry; beyond this many, the entries used
+// least recently go.
+constexpr std::size_t kMostEntries = 256;
 
 std::uint64_t Fnv1a(std::string_view bytes, std::uint64_t hash = 0xcbf29ce484222325ull)
 {
@@ -150,6 +154,26 @@ void WriteEntry(const std::filesystem::path& folder, const std::filesystem::path
         ::unlink(temporary.c_str());
 }
 
+// Removes the entries beyond kMostEntries whose files were last written or
+// read longest ago.
+void Prune(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> entries;
+    for (const auto& item : std::filesystem::directory_iterator(folder, error)) {
+        if (item.path().extension() != ".spv")
+            continue;
+        const auto time = item.last_write_time(error);
+        if (!error)
+            entries.emplace_back(time, item.path());
+    }
+    if (entries.size() <= kMostEntries)
+        return;
+    std::sort(entries.begin(), entries.end());
+    for (std::size_t i = 0; i < entries.size() - kMostEntries; ++i)
+        std::filesystem::remove(entries[i].second, error);
+}
+
 } // namespace
 
 std::filesystem::path ShaderCacheFolder()
@@ -173,13 +197,19 @@ HlslCompilation CompileThroughCache(const ShaderRequest& request, const std::str
     const std::string key = KeyOf(request, compilerIdentity);
     const std::filesystem::path path = EntryPath(folder, key);
     if (const std::optional<std::string> entry = ReadEntry(path))
-        if (std::optional<HlslCompilation> kept = Decode(*entry, key))
+        if (std::optional<HlslCompilation> kept = Decode(*entry, key)) {
+            // Marked as used, so that pruning keeps it.
+            std::error_code ignored;
+            std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now(), ignored);
             return std::move(*kept);
+        }
     HlslCompilation compiled = compile();
     // Failures are not kept: a broken shader is compiled again, and reports
     // what the compiler says of it then.
-    if (SUCCEEDED(compiled.result) && !compiled.spirv.empty() && compiled.spirv[0] == kSpirvMagic)
+    if (SUCCEEDED(compiled.result) && !compiled.spirv.empty() && compiled.spirv[0] == kSpirvMagic) {
         WriteEntry(folder, path, Encode(compiled, key));
+        Prune(folder);
+    }
     return compiled;
 }
 

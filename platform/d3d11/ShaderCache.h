@@ -8,7 +8,8 @@
 // (~/.cache/kinetrope without it), one file each, written to a temporary
 // file and renamed into place. A file that is damaged, truncated or not one
 // of ours is ignored and replaced; a folder that cannot be made, read or
-// written only means the cache is not used. Safe to call from any thread.
+// written only means the cache is not used. The folder keeps the 256
+// entries used last. Safe to call from any thread.
 // Platform-internal: only code under platform/ includes this header.
 
 #include "platform/d3d11/HlslToSpirv.h"

@@ -2,7 +2,8 @@
 // the shader compiler process. Reading stays here, where the working folder
 // and the installed data folder are the program's own and a file that is
 // not a regular one is refused before anything waits on it; the compiler
-// process only ever sees text.
+// process only ever sees text. A source compiled before is answered from the
+// cache of compiled shaders (ShaderCache.h) without the compiler.
 
 #include "platform/d3d11/Blob.h"
 #include "platform/d3d11/D3DX11.h"

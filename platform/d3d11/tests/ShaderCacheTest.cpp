@@ -8,6 +8,7 @@
 #include "platform/d3d11/ShaderCompilerProcess.h"
 #include "platform/d3d11/tests/D3DFixture.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -277,6 +278,32 @@ TEST_F(ShaderCacheTest, FailuresAreNotKept)
     ExpectSame(second, first);
     EXPECT_EQ(m_compilations, 2);
     EXPECT_TRUE(Entries().empty());
+}
+
+TEST_F(ShaderCacheTest, KeepsTheEntriesUsedLast)
+{
+    const d3d11::HlslCompilation kept = Compile(PixelRequest());
+    ASSERT_EQ(kept.result, S_OK) << kept.messages;
+    ASSERT_EQ(Entries().size(), 1u);
+    // Older entries than the cache may keep, as years of edits leave them,
+    // and the first entry older still.
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    fs::last_write_time(Entries()[0], old - std::chrono::hours(1));
+    for (int i = 0; i < 300; ++i) {
+        const fs::path path = m_base / "kinetrope" / ("old" + std::to_string(i) + ".spv");
+        WriteAll(path, "an entry of an earlier edit");
+        fs::last_write_time(path, old);
+    }
+    // Used again, the first entry counts as new and outlives the others.
+    Compile(PixelRequest());
+    d3d11::ShaderRequest other = PixelRequest();
+    other.source += "// edited\n";
+    Compile(other);
+    EXPECT_EQ(m_compilations, 2);
+    EXPECT_EQ(Entries().size(), 256u);
+    Compile(PixelRequest());
+    Compile(other);
+    EXPECT_EQ(m_compilations, 2) << "an entry used last was pruned";
 }
 
 // Through D3DX11CompileFromFileW: the same blobs from the compiler and from
