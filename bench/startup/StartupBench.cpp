@@ -12,7 +12,9 @@
 //
 // Cold starts find the program's cache folder ($XDG_CACHE_HOME) empty, as on
 // the first start after installing; warm starts find what an earlier start
-// left there, as every later start does. The load average before and after
+// left there, as every later start does. The Vulkan driver's own cache stays
+// where it is for this user, for the program and the baseline alike: it is
+// no cache of ours. The load average before and after
 // is reported with the figures: on a busy machine they mean less.
 
 #include "bench/vulkan_baseline/PlainVulkanFrame.h"
@@ -157,6 +159,20 @@ void RemoveFolder(const std::string& folder)
         std::filesystem::remove_all(folder, ignored);
 }
 
+// Where Mesa keeps its shader cache for this process: what the program is
+// told, so that an empty cache folder of ours leaves it as it is.
+std::string DriverCacheFolder()
+{
+    const char* own = std::getenv("MESA_SHADER_CACHE_DIR");
+    if (own && *own)
+        return own;
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    if (cache && cache[0] == '/')
+        return std::string(cache) + "/mesa_shader_cache";
+    const char* home = std::getenv("HOME");
+    return std::string(home ? home : "") + "/.cache/mesa_shader_cache";
+}
+
 std::optional<Startup> StartProgram(Display* display, const std::string& cache, benchmark::State& state)
 {
     const std::string settings = TemporaryFolder();
@@ -168,7 +184,8 @@ std::optional<Startup> StartProgram(Display* display, const std::string& cache, 
     const char* other = std::getenv("KINETROPE_PROGRAM");
     const pid_t pid =
         Start(other && *other ? other : KINETROPE_PROGRAM, {}, KINETROPE_SHADER_DIR,
-              {"XDG_CONFIG_HOME=" + settings, "XDG_CACHE_HOME=" + cache, "QT_QPA_PLATFORM=xcb"});
+              {"XDG_CONFIG_HOME=" + settings, "XDG_CACHE_HOME=" + cache,
+               "MESA_SHADER_CACHE_DIR=" + DriverCacheFolder(), "QT_QPA_PLATFORM=xcb"});
     Startup result;
     bool mapped = false, painted = false, bars = false, figure = false;
     Window window = 0;
