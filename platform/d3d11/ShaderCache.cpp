@@ -178,7 +178,7 @@ void Prune(const std::filesystem::path& folder)
 
 std::filesystem::path ShaderCacheFolder()
 {
-    // The base directory specification: a relative path is to be ignored.
+    // As the XDG base directories have it, a relative path is ignored.
     const char* cache = std::getenv("XDG_CACHE_HOME");
     if (cache && cache[0] == '/')
         return std::filesystem::path(cache) / "kinetrope";

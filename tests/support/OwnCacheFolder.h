@@ -17,8 +17,8 @@ public:
     {
         std::error_code error;
         const std::filesystem::path base = std::filesystem::temp_directory_path(error);
-        std::string folder = (error ? std::filesystem::path("/tmp") : base) / "kinetrope-test-cache-XXXXXX";
-        if (::mkdtemp(folder.data())) {
+        std::string folder = (base / "kinetrope-test-cache-XXXXXX").string();
+        if (!error && ::mkdtemp(folder.data())) {
             m_folder = folder;
             ::setenv("XDG_CACHE_HOME", m_folder.c_str(), 1);
         }

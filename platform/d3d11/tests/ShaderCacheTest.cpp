@@ -33,8 +33,8 @@ class ShaderCacheTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char folder[] = "/tmp/shader-cache-test-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
+        std::string folder = (fs::temp_directory_path() / "shader-cache-test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
         m_base = folder;
         if (const char* previous = std::getenv("XDG_CACHE_HOME"))
             m_previous = previous;
