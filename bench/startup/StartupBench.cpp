@@ -9,6 +9,13 @@
 // drawing with lavapipe waits for. KINETROPE_PROGRAM in the environment
 // names another build of the program to time (an installed one, an older
 // one); it runs in the shaders folder all the same.
+//
+// Cold starts find the program's cache folder ($XDG_CACHE_HOME) empty, as on
+// the first start after installing; warm starts find what an earlier start
+// left there, as every later start does. The Vulkan driver's own cache stays
+// where it is for this user, for the program and the baseline alike: it is
+// no cache of ours. The load average before and after
+// is reported with the figures: on a busy machine they mean less.
 
 #include "bench/vulkan_baseline/PlainVulkanFrame.h"
 
@@ -23,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -128,17 +136,56 @@ struct Startup {
     double firstFrame = 0;   // ... until the figure is on screen
 };
 
-std::optional<Startup> StartProgram(Display* display, benchmark::State& state)
+// The one-minute load average now.
+double LoadAverage()
 {
-    char settings[] = "/tmp/kinetrope-startup-XXXXXX";
-    if (!mkdtemp(settings)) {
+    std::ifstream file("/proc/loadavg");
+    double load = 0;
+    file >> load;
+    return load;
+}
+
+// A new empty folder for one start's settings or cache; empty on failure.
+std::string TemporaryFolder()
+{
+    char folder[] = "/tmp/kinetrope-startup-XXXXXX";
+    return mkdtemp(folder) ? folder : "";
+}
+
+void RemoveFolder(const std::string& folder)
+{
+    std::error_code ignored;
+    if (!folder.empty())
+        std::filesystem::remove_all(folder, ignored);
+}
+
+// Where Mesa keeps its shader cache for this process: what the program is
+// told, so that an empty cache folder of ours leaves it as it is.
+std::string DriverCacheFolder()
+{
+    const char* own = std::getenv("MESA_SHADER_CACHE_DIR");
+    if (own && *own)
+        return own;
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    if (cache && cache[0] == '/')
+        return std::string(cache) + "/mesa_shader_cache";
+    const char* home = std::getenv("HOME");
+    return std::string(home ? home : "") + "/.cache/mesa_shader_cache";
+}
+
+std::optional<Startup> StartProgram(Display* display, const std::string& cache, benchmark::State& state)
+{
+    const std::string settings = TemporaryFolder();
+    if (settings.empty()) {
         state.SkipWithError("no temporary folder for the settings");
         return std::nullopt;
     }
     const Clock::time_point start = Clock::now();
     const char* other = std::getenv("KINETROPE_PROGRAM");
-    const pid_t pid = Start(other && *other ? other : KINETROPE_PROGRAM, {}, KINETROPE_SHADER_DIR,
-                            {std::string("XDG_CONFIG_HOME=") + settings, "QT_QPA_PLATFORM=xcb"});
+    const pid_t pid =
+        Start(other && *other ? other : KINETROPE_PROGRAM, {}, KINETROPE_SHADER_DIR,
+              {"XDG_CONFIG_HOME=" + settings, "XDG_CACHE_HOME=" + cache,
+               "MESA_SHADER_CACHE_DIR=" + DriverCacheFolder(), "QT_QPA_PLATFORM=xcb"});
     Startup result;
     bool mapped = false, painted = false, bars = false, figure = false;
     Window window = 0;
@@ -195,18 +242,32 @@ std::optional<double> StartBaseline(benchmark::State& state)
     return Seconds(Clock::now() - start);
 }
 
+// state.range(0): 0 for cold starts, 1 for warm ones.
 void StartToFirstFrame(benchmark::State& state)
 {
+    const bool warm = state.range(0) == 1;
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         state.SkipWithError("no X display: run under xvfb-run");
+        return;
+    }
+    const double loadBefore = LoadAverage();
+    // Warm starts share one cache folder, which a start before them fills.
+    std::string cache = warm ? TemporaryFolder() : "";
+    if (warm && (cache.empty() || !StartProgram(display, cache, state))) {
+        XCloseDisplay(display);
         return;
     }
     Startup sum;
     double baseline = 0;
     int runs = 0;
     for (auto _ : state) {
-        const std::optional<Startup> program = StartProgram(display, state);
+        if (!warm) {
+            RemoveFolder(cache);
+            cache = TemporaryFolder();
+        }
+        const std::optional<Startup> program =
+            cache.empty() ? std::nullopt : StartProgram(display, cache, state);
         const std::optional<double> plain = program ? StartBaseline(state) : std::nullopt;
         if (!program || !plain)
             break;
@@ -219,6 +280,7 @@ void StartToFirstFrame(benchmark::State& state)
         ++runs;
     }
     XCloseDisplay(display);
+    RemoveFolder(cache);
     if (runs == 0)
         return;
     state.counters["mapped_s"] = sum.mapped / runs;
@@ -227,11 +289,20 @@ void StartToFirstFrame(benchmark::State& state)
     state.counters["first_frame_s"] = sum.firstFrame / runs;
     state.counters["baseline_s"] = baseline / runs;
     state.counters["ratio"] = sum.firstFrame / baseline;
+    state.counters["bars_ratio"] = sum.barsPainted / baseline;
+    state.counters["load_before"] = loadBefore;
+    state.counters["load_after"] = LoadAverage();
 }
 
 }  // namespace
 
-BENCHMARK(StartToFirstFrame)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StartToFirstFrame)
+    ->ArgName("warm")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

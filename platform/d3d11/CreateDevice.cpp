@@ -2,13 +2,11 @@
 // device with its immediate context and the swap chain on a layer window.
 
 #include "platform/d3d11/Device.h"
+#include "platform/d3d11/DeviceBootstrap.h"
 #include "platform/d3d11/Entry.h"
 #include "platform/d3d11/SwapChain.h"
 #include "platform/d3d11/d3d11.h"
 #include "platform/win32/LayerPresenter.h"
-
-#include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -17,10 +15,7 @@ constexpr D3D_FEATURE_LEVEL kLevel = D3D_FEATURE_LEVEL_10_0;
 
 bool ValidationWanted(UINT flags)
 {
-    if (flags & D3D11_CREATE_DEVICE_DEBUG)
-        return true;
-    const char* environment = std::getenv("KINETROPE_VALIDATION");
-    return environment && std::strcmp(environment, "1") == 0;
+    return (flags & D3D11_CREATE_DEVICE_DEBUG) || d3d11::EnvironmentAsksForValidation();
 }
 
 } // namespace
@@ -68,8 +63,12 @@ HRESULT D3D11CreateDeviceAndSwapChain(IDXGIAdapter* pAdapter, D3D_DRIVER_TYPE Dr
                 return DXGI_ERROR_INVALID_CALL;
         }
 
+        // The program's start-up may have made the core already.
         std::shared_ptr<d3d11::vk::Core> core;
-        HRESULT result = d3d11::vk::Core::Create(adapter, ValidationWanted(Flags), core);
+        const bool validation = ValidationWanted(Flags);
+        HRESULT result = S_OK;
+        if (!d3d11::TakeEarlyDevice(adapter, validation, result, core))
+            result = d3d11::vk::Core::Create(adapter, validation, core);
         if (FAILED(result))
             return result;
         d3d11::Device* device = nullptr;

@@ -2,10 +2,12 @@
 // the shader compiler process. Reading stays here, where the working folder
 // and the installed data folder are the program's own and a file that is
 // not a regular one is refused before anything waits on it; the compiler
-// process only ever sees text.
+// process only ever sees text. A source compiled before is answered from the
+// cache of compiled shaders (ShaderCache.h) without the compiler.
 
 #include "platform/d3d11/Blob.h"
 #include "platform/d3d11/D3DX11.h"
+#include "platform/d3d11/ShaderCache.h"
 #include "platform/d3d11/ShaderCompilerProcess.h"
 #include "platform/d3d11/ShaderSources.h"
 
@@ -155,7 +157,7 @@ HRESULT Finish(HRESULT result, const std::vector<std::uint32_t>* spirv, const st
 } // namespace
 
 HRESULT D3DX11CompileFromFileW(LPCWSTR pSrcFile, const D3D10_SHADER_MACRO* pDefines, LPD3D10INCLUDE pInclude,
-                               LPCSTR pFunctionName, LPCSTR pProfile, UINT, UINT, ID3DX11ThreadPump* pPump,
+                               LPCSTR pFunctionName, LPCSTR pProfile, UINT Flags1, UINT Flags2, ID3DX11ThreadPump* pPump,
                                ID3D10Blob** ppShader, ID3D10Blob** ppErrorMsgs, HRESULT* pHResult)
 {
     if (ppShader)
@@ -188,8 +190,21 @@ HRESULT D3DX11CompileFromFileW(LPCWSTR pSrcFile, const D3D10_SHADER_MACRO* pDefi
             preamble += std::string("#define ") + define->Name + " " + (define->Definition ? define->Definition : "") +
                         "\n";
 
-        const d3d11::HlslCompilation compiled =
-            d3d11::ShaderCompilerProcess::Shared().Compile(source, fileName, pFunctionName, pProfile, preamble);
+        // A source compiled before is answered from the cache, without the
+        // compiler process, which then is not even started.
+        const d3d11::ShaderRequest request{.source = std::move(source),
+                                           .fileName = fileName,
+                                           .entry = pFunctionName,
+                                           .profile = pProfile,
+                                           .preamble = std::move(preamble),
+                                           .flags1 = Flags1,
+                                           .flags2 = Flags2};
+        const d3d11::HlslCompilation compiled = d3d11::CompileThroughCache(
+            request, d3d11::ShaderCompilerProcess::CompilerIdentity(), [&request] {
+                return d3d11::ShaderCompilerProcess::Shared().Compile(request.source, request.fileName,
+                                                                      request.entry, request.profile,
+                                                                      request.preamble);
+            });
         return Finish(compiled.result, &compiled.spirv, compiled.messages, ppShader, ppErrorMsgs, pHResult);
     } catch (...) {
         return Finish(E_OUTOFMEMORY, nullptr, "", ppShader, ppErrorMsgs, pHResult);

@@ -14,6 +14,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -101,6 +102,16 @@ ShaderCompilerProcess& ShaderCompilerProcess::Shared()
 {
     static ShaderCompilerProcess shared;
     return shared;
+}
+
+std::string ShaderCompilerProcess::CompilerIdentity()
+{
+    const std::filesystem::path compiler = FindCompiler();
+    struct stat status {};
+    if (compiler.empty() || ::stat(compiler.c_str(), &status) != 0)
+        return {};
+    return compiler.string() + ' ' + std::to_string(status.st_size) + ' ' + std::to_string(status.st_mtim.tv_sec) +
+           '.' + std::to_string(status.st_mtim.tv_nsec);
 }
 
 bool ShaderCompilerProcess::Start(std::string& why)

@@ -37,6 +37,11 @@ public:
     // The program's compiler process, started at its first request.
     static ShaderCompilerProcess& Shared();
 
+    // Names the compiler that would run, as it is now: its path, size and
+    // modification time, so that another build of it has another name.
+    // Empty when it is not installed.
+    static std::string CompilerIdentity();
+
     // As CompileHlslToSpirv. When the process cannot be started, or stops
     // without an answer, the result is E_FAIL with a message naming
     // fileName and why.

@@ -10,6 +10,7 @@
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/ProcessHeap.h"
 #include "platform/win32/Resources.h"
+#include "platform/win32/StartUpWork.h"
 
 #include <QApplication>
 #include <QDir>
@@ -306,6 +307,10 @@ int AfxWinMain(int argc, char** argv)
     if (AnswerInformationOption(argc, argv))
         return 0;
     win32::UseWindowsLargeBlockPolicy();
+    // What the platform starts early (the drawing device) runs beside the
+    // window system's start-up and the application's; it is waited for when
+    // the program leaves, after its windows.
+    const win32::StartUpWorkScope startUpWork;
     QApplication application(argc, argv);
     mfc::CloseOnTerminationSignal();
     CWinApp* app = AfxGetApp();

@@ -156,16 +156,20 @@ def close_display():
 
 
 def run_test(main, screen=SCREEN):
-    """Runs main on an X server of its own, stopped when main returns; a
-    Failure is printed and ends the process with code 1."""
-    try:
-        own_display(screen)
-        main()
-    except Failure as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        sys.exit(1)
-    finally:
-        close_display()
+    """Runs main on an X server of its own, stopped when main returns, with
+    a cache folder of its own (XDG_CACHE_HOME, for every program it starts),
+    removed then: the test never uses the user's cache nor another test's.
+    A Failure is printed and ends the process with code 1."""
+    with tempfile.TemporaryDirectory(prefix="kinetrope-cache-") as cache:
+        os.environ["XDG_CACHE_HOME"] = cache
+        try:
+            own_display(screen)
+            main()
+        except Failure as failure:
+            print(f"FAILED: {failure}", file=sys.stderr)
+            sys.exit(1)
+        finally:
+            close_display()
 
 
 def arguments():

@@ -5,6 +5,8 @@
 // --gtest_shuffle and --gtest_random_seed say, and runs each in a child
 // process of this executable, as often as --gtest_repeat says. A child's
 // output is printed when it fails. The platform defaults to "offscreen".
+#include "OwnCacheFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -168,6 +170,8 @@ int main(int argc, char** argv)
         QCoreApplication parent(argc, argv);
         return RunEachInItsOwnProcess(QCoreApplication::applicationFilePath(), args);
     }
+    // Each test's process compiles into a cache folder of its own.
+    const OwnCacheFolder cache;
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
