@@ -3,6 +3,7 @@
 #include "platform/mfc/FrameHost.h"
 #include "platform/mfc/FrameWnd.h"
 #include "platform/mfc/MenuBuilder.h"
+#include "platform/mfc/MenuCustomize.h"
 #include "platform/mfc/ToolBarImages.h"
 #include "platform/win32/Resources.h"
 
@@ -793,8 +794,10 @@ BOOL CMFCToolBar::IsQuickCustomization()
 void CMFCToolBar::SetCustomizeMode(BOOL bSet)
 {
     g_bCustomizeMode = bSet;
-    if (!bSet)
+    if (!bSet) {
         Select(nullptr, -1);
+        mfc::CloseCustomizationWindows();
+    }
 }
 
 BOOL CMFCToolBar::IsCustomizeMode()

@@ -311,9 +311,14 @@ TEST_F(CustomizePagesTest, MenuPageShowsTheRegisteredContextMenus)
     menus->setCurrentIndex(edit);
     emit menus->activated(edit);
     Settle();
-    auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    // It stays open beside the dialog, in a window of its own rather than
+    // as a popup that the next click would close.
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    QMenu* shown = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QStringLiteral("CustomizedContextMenu") && widget->isVisible())
+            shown = qobject_cast<QMenu*>(widget);
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->objectName(), QStringLiteral("CustomizedContextMenu"));
     QList<UINT> commands;
     for (QAction* action : shown->actions())
         if (!action->isSeparator())
