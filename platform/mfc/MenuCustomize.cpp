@@ -114,6 +114,9 @@ struct State {
     std::vector<QPointer<CustomizeWindow>> windows;
     std::vector<MenuBarCustomizer*> bars;
     Place selected;
+    // Where the item or command being dragged would land; no menu while
+    // nothing is dragged.
+    Place marker;
 };
 
 State& Shared()
@@ -130,6 +133,30 @@ void Select(CustomizableMenu* menu, const Path& path, int index)
     Shared().selected = Place{menu, path, menu ? index : -1};
     Repaint();
 }
+
+void Mark(const Place& at)
+{
+    Place& marker = Shared().marker;
+    if (marker.menu == at.menu && marker.path == at.path && marker.index == at.index)
+        return;
+    marker = at;
+    Repaint();
+}
+
+void Unmark()
+{
+    Mark(Place{});
+}
+
+// Draws the insertion bar: a thin line in the look's text colour.
+void DrawMarker(QWidget* widget, const QLine& line)
+{
+    QPainter painter(widget);
+    painter.setPen(QPen(widget->palette().color(QPalette::WindowText), 2));
+    painter.drawLine(line);
+}
+
+Place PlaceAt(const QPoint& global);
 
 void Commit(CustomizableMenu& menu, ItemList items, const std::vector<std::pair<Path, int>>& changed);
 void ShowItemMenu(const Place& at, QWidget* parent, const QPoint& global);
@@ -260,6 +287,18 @@ public:
                    : QRect();
     }
 
+    // The insertion bar before the item at index: along its top edge, or
+    // below the last item.
+    QLine MarkerLine(int index) const
+    {
+        const int count = static_cast<int>(m_itemActions.size());
+        if (count == 0)
+            return QLine(2, 3, width() - 3, 3);
+        const QRect rect = ItemRect(std::min(index, count - 1));
+        const int y = index < count ? rect.top() + 1 : rect.bottom();
+        return QLine(rect.left() + 2, y, rect.right() - 2, y);
+    }
+
 protected:
     void mousePressEvent(QMouseEvent* event) override
     {
@@ -286,8 +325,10 @@ protected:
         const QPoint global = event->globalPosition().toPoint();
         if ((global - m_pressAt).manhattanLength() >= QApplication::startDragDistance())
             m_dragging = true;
-        if (m_dragging)
+        if (m_dragging) {
             OpenBarItemUnder(global);
+            Mark(PlaceAt(global));
+        }
     }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
@@ -295,6 +336,7 @@ protected:
             return;
         const int index = m_press;
         m_press = -1;
+        Unmark();
         if (m_dragging) {
             m_dragging = false;
             // The drop may rebuild or close this window.
@@ -322,12 +364,16 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override
     {
         UINT nID = 0;
-        if (CMFCToolBar::IsCustomizeMode() && CommandId(event->mimeData(), nID))
-            event->acceptProposedAction();
+        if (!CMFCToolBar::IsCustomizeMode() || !CommandId(event->mimeData(), nID))
+            return;
+        event->acceptProposedAction();
+        Mark(Place{m_menu, m_path, InsertIndexAt(event->position().toPoint())});
     }
+    void dragLeaveEvent(QDragLeaveEvent*) override { Unmark(); }
     void dropEvent(QDropEvent* event) override
     {
         UINT nID = 0;
+        Unmark();
         if (!CMFCToolBar::IsCustomizeMode() || !CommandId(event->mimeData(), nID))
             return;
         event->acceptProposedAction();
@@ -337,6 +383,9 @@ protected:
     void paintEvent(QPaintEvent* event) override
     {
         QMenu::paintEvent(event);
+        const Place& marker = Shared().marker;
+        if (marker.menu == m_menu && marker.path == m_path)
+            DrawMarker(this, MarkerLine(marker.index));
         if (Shared().selected.menu != m_menu || Shared().selected.path != m_path)
             return;
         const QRect rect = ItemRect(Shared().selected.index);
@@ -404,6 +453,20 @@ public:
         return action ? m_bar->actionGeometry(action) : QRect();
     }
 
+    // The insertion bar before the item at index: along the left edge of
+    // the first item shown from there on, or after the last.
+    QLine MarkerLine(int index) const
+    {
+        const int count = static_cast<int>(m_menu.Items().size());
+        for (int i = std::max(index, 0); i < count; ++i)
+            if (const QRect rect = ItemRect(i); !rect.isNull())
+                return QLine(rect.left() + 1, rect.top() + 2, rect.left() + 1, rect.bottom() - 2);
+        for (int i = count - 1; i >= 0; --i)
+            if (const QRect rect = ItemRect(i); !rect.isNull())
+                return QLine(rect.right(), rect.top() + 2, rect.right(), rect.bottom() - 2);
+        return QLine(2, 2, 2, m_bar->height() - 3);
+    }
+
     // Opens the submenu at index for customisation below its item.
     QMenu* Open(int index, bool closeOthers)
     {
@@ -444,6 +507,8 @@ protected:
             if (m_press >= 0 &&
                 (mouse->globalPosition().toPoint() - m_pressAt).manhattanLength() >= QApplication::startDragDistance())
                 m_dragging = true;
+            if (m_dragging)
+                Mark(PlaceAt(mouse->globalPosition().toPoint()));
             return true;
         }
         case QEvent::MouseButtonRelease: {
@@ -451,6 +516,7 @@ protected:
                 return true;
             const int index = m_press;
             m_press = -1;
+            Unmark();
             if (m_dragging) {
                 m_dragging = false;
                 const Place from{&m_menu, {}, index};
@@ -476,13 +542,18 @@ protected:
             if (!CommandId(drag->mimeData(), nID))
                 return false;
             drag->acceptProposedAction();
+            Mark(Place{&m_menu, {}, InsertIndexAt(drag->position().toPoint())});
             // A command held over a menu's item opens the menu to take it.
             const int index = IndexAt(drag->position().toPoint());
             if (index >= 0 && !CustomizationWindow(m_menu, Path{index}))
                 Open(index, true);
             return true;
         }
+        case QEvent::DragLeave:
+            Unmark();
+            return false;
         case QEvent::Drop: {
+            Unmark();
             auto* drop = static_cast<QDropEvent*>(event);
             UINT nID = 0;
             if (!CommandId(drop->mimeData(), nID))
@@ -493,16 +564,22 @@ protected:
             return true;
         }
         case QEvent::Paint: {
-            if (Shared().selected.menu != &m_menu || !Shared().selected.path.empty())
+            const Place& selected = Shared().selected;
+            const Place& marker = Shared().marker;
+            const QRect rect = selected.menu == &m_menu && selected.path.empty() ? ItemRect(selected.index) : QRect();
+            const bool marked = marker.menu == &m_menu && marker.path.empty();
+            if (rect.isNull() && !marked)
                 return false;
-            const QRect rect = ItemRect(Shared().selected.index);
-            if (rect.isNull())
-                return false;
-            // The bar draws itself first; the selection frame goes on top.
+            // The bar draws itself first; the selection frame and the
+            // insertion bar go on top.
             static_cast<QObject*>(m_bar)->event(event);
-            QPainter painter(m_bar);
-            painter.setPen(QPen(m_bar->palette().color(QPalette::WindowText), 2));
-            painter.drawRect(rect.adjusted(1, 1, -1, -1));
+            if (marked)
+                DrawMarker(m_bar, MarkerLine(marker.index));
+            if (!rect.isNull()) {
+                QPainter painter(m_bar);
+                painter.setPen(QPen(m_bar->palette().color(QPalette::WindowText), 2));
+                painter.drawRect(rect.adjusted(1, 1, -1, -1));
+            }
             return true;
         }
         default:
@@ -825,6 +902,7 @@ void CloseCustomizationWindows()
 {
     for (CustomizeWindow* window : Windows())
         window->close();
+    Unmark();
     Select(nullptr, {}, -1);
 }
 

@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDropEvent>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -33,6 +34,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -382,6 +384,42 @@ TEST_F(CustomizeMenusTest, MovedItemKeepsItsNameAndKeys)
         EXPECT_EQ(Plain(item->text()), QString::fromLatin1(c.text));
         EXPECT_EQ(item->shortcut().toString(QKeySequence::PortableText), QString::fromLatin1(c.key));
     }
+}
+
+// While an item is dragged, a thin bar in the look's text colour shows
+// where it would land: here along the top edge of Animate, before which
+// Path Walk then lands.
+TEST_F(CustomizeMenusTest, DraggedItemShowsWhereItWouldLand)
+{
+    ASSERT_NE(OpenDialogAt(QStringLiteral("Commands")), nullptr);
+    QMenu* window = OpenBarMenu(QStringLiteral("Control"));
+    ASSERT_NE(window, nullptr);
+    const QRect animate = window->actionGeometry(ItemOf(window, ID_CONTROL_ANIMATE));
+    const QColor text = window->palette().color(QPalette::WindowText);
+    // The largest share of a row along Animate's top edge in the text colour.
+    auto marked = [&] {
+        const QImage image = window->grab().toImage();
+        const qreal ratio = window->devicePixelRatioF();
+        double most = 0;
+        for (int y = animate.top(); y <= animate.top() + 2; ++y) {
+            int hits = 0, total = 0;
+            for (int x = animate.left() + 6; x < animate.right() - 6; ++x, ++total)
+                if (image.pixelColor(QPointF(x * ratio, y * ratio).toPoint()) == text)
+                    ++hits;
+            most = std::max(most, static_cast<double>(hits) / total);
+        }
+        return most;
+    };
+    EXPECT_LT(marked(), 0.5);
+    const QPoint over = animate.topLeft() + QPoint(10, 3);
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, ItemCentre(window, ID_CONTROL_PATH_WALK));
+    QTest::mouseMove(window, over);
+    Settle();
+    EXPECT_GT(marked(), 0.9);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, over);
+    Settle();
+    EXPECT_EQ(BarMenuCommands(QStringLiteral("Control")),
+              (std::vector<UINT>{ID_CONTROL_PATH_WALK, ID_CONTROL_ANIMATE}));
 }
 
 // A command dropped on a menu, as the Commands page drags it, is added where
