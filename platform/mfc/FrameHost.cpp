@@ -4,6 +4,7 @@
 #include "platform/mfc/FrameWnd.h"
 #include "platform/mfc/MenuBarKeyboard.h"
 #include "platform/mfc/MenuBuilder.h"
+#include "platform/mfc/MenuCustomize.h"
 #include "platform/mfc/MenuShadow.h"
 #include "platform/mfc/WinApp.h"
 
@@ -172,7 +173,53 @@ void FrameHost::LoadMenu(const MENUTEMPLATE& menu)
     m_menuBar = new QMenuBar;
     m_menuBar->setObjectName(QStringLiteral("MenuBar"));
     m_menuBar->setNativeMenuBar(false);
-    for (const MENUITEMTEMPLATE& item : menu.items) {
+    m_defaultMenuItems = menu.items;
+    m_menuItems = menu.items;
+    FillMenuBar();
+    new MenuBarKeyboard(m_menuBar, m_mainWindow->parentWidget() ? m_mainWindow->parentWidget() : m_mainWindow);
+    // In customise mode its items are moved, taken away and added to.
+    EnableMenuBarCustomization(*this, m_menuBar);
+}
+
+void FrameHost::SetMenuItems(std::vector<MENUITEMTEMPLATE> items)
+{
+    m_menuItems = std::move(items);
+    FillMenuBar();
+    // The list replaces its placeholder at once, as when it was enabled.
+    if (m_paneMenu)
+        for (const QPointer<QMenu>& menu : m_menuPopups)
+            if (menu)
+                ReplacePanePlaceholder(menu);
+}
+
+int FrameHost::MenuItemIndex(const QAction* action) const
+{
+    for (size_t i = 0; action && i < m_menuItemActions.size(); ++i)
+        if (m_menuItemActions[i] == action)
+            return static_cast<int>(i);
+    return -1;
+}
+
+QAction* FrameHost::MenuItemAction(int index) const
+{
+    return index >= 0 && static_cast<size_t>(index) < m_menuItemActions.size()
+               ? m_menuItemActions[static_cast<size_t>(index)]
+               : nullptr;
+}
+
+void FrameHost::FillMenuBar()
+{
+    if (!m_menuBar)
+        return;
+    m_menuBar->clear();
+    // A submenu may be the one whose signal brought the change here.
+    for (const QPointer<QMenu>& menu : m_menuPopups)
+        if (menu)
+            menu->deleteLater();
+    m_menuPopups.clear();
+    m_menuItemActions.clear();
+    for (const MENUITEMTEMPLATE& item : m_menuItems) {
+        QAction* shown = nullptr;
         if (item.mtOption & MF_POPUP) {
             QMenu* popup = m_menuBar->addMenu(MenuText(item.mtString));
             AppendMenuItems(popup, item.popup, [this](const MENUITEMTEMPLATE& entry) {
@@ -181,13 +228,20 @@ void FrameHost::LoadMenu(const MENUTEMPLATE& menu)
                     action->setEnabled(false);
                 return action;
             });
+            shown = popup->menuAction();
+            m_menuPopups.emplace_back(popup);
+            for (QMenu* submenu : popup->findChildren<QMenu*>())
+                m_menuPopups.emplace_back(submenu);
         } else if (!(item.mtOption & MF_SEPARATOR)) {
-            m_menuBar->addAction(Action(item.mtID, MenuText(item.mtString)));
+            shown = Action(item.mtID, MenuText(item.mtString));
+            m_menuBar->addAction(shown);
         }
+        m_menuItemActions.push_back(shown);
     }
-    for (QMenu* popup : m_menuBar->findChildren<QMenu*>())
-        connect(popup, &QMenu::aboutToShow, this, [this, popup] { OnMenuAboutToShow(popup); });
-    new MenuBarKeyboard(m_menuBar, m_mainWindow->parentWidget() ? m_mainWindow->parentWidget() : m_mainWindow);
+    for (const QPointer<QMenu>& popup : m_menuPopups) {
+        QMenu* menu = popup;
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { OnMenuAboutToShow(menu); });
+    }
 }
 
 QMenuBar* FrameHost::TakeMenuBar()
@@ -299,8 +353,8 @@ void FrameHost::EnablePaneMenu(UINT customizeCmd, const QString& customizeLabel,
     m_viewMenuEntryID = viewMenuEntryID;
     // The list replaces its placeholder at once, not only when its menu
     // opens: a screen reader reads the closed menus too.
-    if (m_menuBar)
-        for (QMenu* menu : m_menuBar->findChildren<QMenu*>())
+    for (const QPointer<QMenu>& menu : m_menuPopups)
+        if (menu)
             ReplacePanePlaceholder(menu);
 }
 

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
 #include <map>
 
 class CFrameWnd;
@@ -32,9 +33,25 @@ public:
     // text, prompt and tooltip.
     QAction* Action(UINT nID, const QString& menuText = QString());
 
-    // Builds the menu bar from the resource.
+    // Builds the menu bar from the resource, whose items are also the
+    // menu's defaults.
     void LoadMenu(const MENUTEMPLATE& menu);
     QMenuBar* MenuBar() const { return m_menuBar; }
+    // The menu bar's items as it shows them, and as the resource has them.
+    const std::vector<MENUITEMTEMPLATE>& MenuItems() const { return m_menuItems; }
+    const std::vector<MENUITEMTEMPLATE>& DefaultMenuItems() const { return m_defaultMenuItems; }
+    // Shows items in the menu bar in place of the ones it shows.
+    void SetMenuItems(std::vector<MENUITEMTEMPLATE> items);
+    // The item of the menu bar that the bar's action shows: its index among
+    // the bar's items; -1 for none.
+    int MenuItemIndex(const QAction* action) const;
+    // The bar's action that shows item index; null for none.
+    QAction* MenuItemAction(int index) const;
+    // The menu item that stands in for the pane list (0 without a pane
+    // menu).
+    UINT PaneMenuEntry() const { return m_paneMenu ? m_viewMenuEntryID : 0; }
+    // Called when the user changed the menu bar's items in customise mode.
+    std::function<void()> menuChanged;
     // Hands the menu bar to a pane; the main window shows it otherwise.
     QMenuBar* TakeMenuBar();
     // Shows the menu bar in the main window unless a pane took it.
@@ -53,6 +70,8 @@ public:
     void EnablePaneMenu(UINT customizeCmd, const QString& customizeLabel, UINT viewMenuEntryID);
 
 private:
+    // Fills the menu bar with m_menuItems.
+    void FillMenuBar();
     void OnMenuAboutToShow(QMenu* menu);
     void RefreshRecentFiles(QMenu* menu);
     void ReplacePanePlaceholder(QMenu* menu);
@@ -61,6 +80,12 @@ private:
     QMainWindow* m_mainWindow = nullptr;
     QPointer<QMenuBar> m_menuBar;
     bool m_menuBarTaken = false;
+    std::vector<MENUITEMTEMPLATE> m_menuItems;
+    std::vector<MENUITEMTEMPLATE> m_defaultMenuItems;
+    // Per item of the menu bar, the action showing it (null for a
+    // separator), and the submenus it made.
+    std::vector<QAction*> m_menuItemActions;
+    std::vector<QPointer<QMenu>> m_menuPopups;
     std::map<UINT, QAction*> m_actions;
     QActionGroup* m_radioGroup = nullptr;
     std::vector<QShortcut*> m_shortcuts;

@@ -2,6 +2,8 @@
 
 #include "platform/mfc/BasePane.h"
 #include "platform/mfc/FrameHost.h"
+#include "platform/mfc/MenuCustomize.h"
+#include "platform/mfc/MenuLayout.h"
 #include "platform/mfc/SettingsStore.h"
 #include "platform/mfc/ToolBar.h"
 #include "platform/mfc/ToolBarImages.h"
@@ -117,6 +119,9 @@ BOOL CFrameWndEx::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParen
     if (!CFrameWnd::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext))
         return FALSE;
     LoadToolBarLayout();
+    LoadMenuLayout();
+    if (mfc::FrameHost* host = GetHost())
+        host->menuChanged = [this] { SaveMenuLayout(); };
     m_bLoaded = TRUE;
     if (auto* app = dynamic_cast<CWinAppEx*>(AfxGetApp()); app && app->m_pMainWnd == nullptr) {
         // The user's keys replace the frame's table before anything runs.
@@ -273,6 +278,86 @@ void CFrameWndEx::LoadToolBarLayout()
         SetButtons(*bar, saved.buttons);
         bar->ShowPane(saved.bVisible);
     }
+}
+
+namespace {
+
+QString MenuLayoutKey()
+{
+    return QStringLiteral("Workspace/%1").arg(QLatin1String(kMenuLayoutEntry));
+}
+
+bool SameMenuItems(const std::vector<MENUITEMTEMPLATE>& a, const std::vector<MENUITEMTEMPLATE>& b)
+{
+    MenuLayout left, right;
+    left.menus[1] = a;
+    right.menus[1] = b;
+    return EncodeMenuLayout(left) == EncodeMenuLayout(right);
+}
+
+} // namespace
+
+BOOL CFrameWndEx::IsMenuChanged() const
+{
+    const mfc::FrameHost* host = GetHost();
+    return host && !SameMenuItems(host->MenuItems(), host->DefaultMenuItems());
+}
+
+void CFrameWndEx::SaveMenuLayout()
+{
+    auto settings = mfc::AppSettings();
+    mfc::FrameHost* host = GetHost();
+    if (!settings || !host)
+        return;
+    if (IsMenuChanged()) {
+        MenuLayout layout;
+        layout.menus[m_nIDHelp] = host->MenuItems();
+        const std::vector<BYTE> bytes = EncodeMenuLayout(layout);
+        settings->setValue(MenuLayoutKey(), QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                                       static_cast<qsizetype>(bytes.size())));
+    } else {
+        settings->remove(MenuLayoutKey());
+    }
+    mfc::SaveSettings(*settings);
+}
+
+void CFrameWndEx::LoadMenuLayout()
+{
+    auto settings = mfc::AppSettings();
+    mfc::FrameHost* host = GetHost();
+    if (!settings || !host || !settings->contains(MenuLayoutKey()))
+        return;
+    // A value that is not bytes is read as its text, which is no layout.
+    const QByteArray stored = settings->value(MenuLayoutKey()).toByteArray();
+    MenuLayout decoded;
+    const MenuLayoutRead read = DecodeMenuLayout(
+        std::span(reinterpret_cast<const BYTE*>(stored.constData()), static_cast<size_t>(stored.size())), decoded);
+    if (read == MenuLayoutRead::OtherVersion)
+        return;
+    // Only commands of the frame's own menu, which give their texts.
+    const std::vector<MENUITEMTEMPLATE>& defaults = host->DefaultMenuItems();
+    const UINT menuId = m_nIDHelp;
+    const std::optional<MenuLayout> layout =
+        read == MenuLayoutRead::Layout
+            ? SanitizeMenuLayout(decoded, [&defaults, menuId](UINT id, UINT nID) {
+                  return id == menuId ? FindMenuCommand(defaults, nID) : nullptr;
+              })
+            : std::nullopt;
+    if (!layout || layout->menus.size() != 1 || !layout->menus.count(menuId)) {
+        mfc::TellLayoutDamaged(*settings);
+        return;
+    }
+    host->SetMenuItems(layout->menus.at(menuId));
+}
+
+void CFrameWndEx::ResetMenu()
+{
+    mfc::FrameHost* host = GetHost();
+    if (!host)
+        return;
+    mfc::CloseMenuBarCustomizationWindows(*host);
+    host->SetMenuItems(host->DefaultMenuItems());
+    SaveMenuLayout();
 }
 
 void CFrameWndEx::DockPane(CBasePane* pBar, UINT, LPCRECT)

@@ -57,6 +57,21 @@ public:
     // section. A damaged saved layout is not restored at all, and the user is
     // told so.
     void LoadToolBarLayout();
+    // Platform: writes the menu bar's items to the workspace section when
+    // the user changed them, and removes them from it when they are the
+    // resource's again.
+    void SaveMenuLayout();
+    // Platform: shows the menu bar's items saved in the workspace section.
+    // A damaged saved value is not restored at all (the resource's menu
+    // stays), and the user is told so; it stays saved until the user
+    // changes the menu.
+    void LoadMenuLayout();
+    // Platform: gives the menu bar the items of the frame's menu resource
+    // again, and forgets the saved ones.
+    void ResetMenu();
+    // Platform: TRUE when the menu bar's items differ from the resource's.
+    BOOL IsMenuChanged() const;
+
     // Platform: whether command nID belongs to the frame: in its menu or on
     // a toolbar's resource.
     BOOL IsFrameCommand(UINT nID) const;
@@ -98,6 +113,8 @@ private:
 
 // The name of the workspace value that holds the saved toolbar layout.
 inline constexpr const char* kToolBarLayoutEntry = "ToolBarLayout";
+// The name of the workspace value that holds the menu bar's saved items.
+inline constexpr const char* kMenuLayoutEntry = "MenuLayout";
 
 // The registered message by which the customisation asks the frame for a new
 // toolbar.

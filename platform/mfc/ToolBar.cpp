@@ -3,6 +3,7 @@
 #include "platform/mfc/FrameHost.h"
 #include "platform/mfc/FrameWnd.h"
 #include "platform/mfc/MenuBuilder.h"
+#include "platform/mfc/MenuCustomize.h"
 #include "platform/mfc/ToolBarImages.h"
 #include "platform/win32/Resources.h"
 
@@ -82,6 +83,70 @@ void Select(CMFCToolBar* bar, int index)
     UpdateSelected();
 }
 
+// The insertion bar shown while a button or a command is dragged over a
+// toolbar: a thin strip in the look's text colour, above the buttons.
+class InsertionMarker : public QWidget {
+public:
+    explicit InsertionMarker(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("InsertionMarker"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter(this).fillRect(rect(), parentWidget()->palette().color(QPalette::WindowText));
+    }
+};
+
+QPointer<QWidget> g_marker;
+
+void Unmark()
+{
+    if (QWidget* marker = g_marker.data())
+        marker->hide();
+}
+
+// Shows the insertion bar before the entry at index of bar: along the
+// leading edge of the first button shown from there on, or after the last.
+void Mark(CMFCToolBar* bar, int index)
+{
+    QToolBar* toolBar = bar ? bar->GetToolBar() : nullptr;
+    if (!toolBar) {
+        Unmark();
+        return;
+    }
+    QWidget* marker = g_marker.data();
+    if (!marker || marker->parentWidget() != toolBar) {
+        delete marker;
+        marker = new InsertionMarker(toolBar);
+        g_marker = marker;
+    }
+    const bool vertical = toolBar->orientation() == Qt::Vertical;
+    QRect near;
+    bool after = false;
+    for (int i = std::max(index, 0); i < bar->GetCount() && near.isNull(); ++i)
+        if (QWidget* button = bar->GetButtonWidget(i); button && button->isVisible())
+            near = button->geometry();
+    for (int i = bar->GetCount() - 1; i >= 0 && near.isNull(); --i)
+        if (QWidget* button = bar->GetButtonWidget(i); button && button->isVisible()) {
+            near = button->geometry();
+            after = true;
+        }
+    if (near.isNull())
+        near = QRect(2, 2, toolBar->width() - 4, toolBar->height() - 4);
+    if (vertical) {
+        const int y = after ? near.bottom() + 1 : near.top();
+        marker->setGeometry(near.left(), y - 1, near.width(), 2);
+    } else {
+        const int x = after ? near.right() + 1 : near.left();
+        marker->setGeometry(x - 1, near.top(), 2, near.height());
+    }
+    marker->raise();
+    marker->show();
+}
+
 } // namespace
 
 namespace mfc {
@@ -137,9 +202,14 @@ private:
             if (!drag->mimeData()->hasFormat(kToolBarCommandMimeType))
                 return false;
             drag->acceptProposedAction();
+            Mark(&m_owner, InsertIndexAt(m_owner.m_pToolBar->mapToGlobal(drag->position().toPoint())));
             return true;
         }
+        case QEvent::DragLeave:
+            Unmark();
+            return false;
         case QEvent::Drop: {
+            Unmark();
             auto* drop = static_cast<QDropEvent*>(event);
             bool ok = false;
             const UINT nID = QString::fromLatin1(drop->mimeData()->data(kToolBarCommandMimeType)).toUInt(&ok);
@@ -199,10 +269,14 @@ private:
             return true;
         }
         case QEvent::MouseMove:
-            return m_dragFrom >= 0;
+            if (m_dragFrom < 0)
+                return false;
+            MarkAt(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            return true;
         case QEvent::MouseButtonRelease: {
             if (m_dragFrom < 0)
                 return false;
+            Unmark();
             const int from = m_dragFrom;
             m_dragFrom = -1;
             const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
@@ -214,15 +288,32 @@ private:
         }
     }
 
-    // Moves the entry at `from` to the bar under `at`, or removes it when no
-    // bar of the frame is there. The bars are rebuilt after the release
-    // event is done with the button that was pressed.
-    void Drop(int from, QPoint at)
+    // The bar of the frame under global point at; null for none.
+    CMFCToolBar* BarAt(QPoint at) const
     {
         CMFCToolBar* target = nullptr;
         for (CMFCToolBar* bar : CMFCToolBar::GetAllToolBars(m_owner.GetFrame()))
             if (bar->m_pToolBar->isVisible() && GlobalRect(bar->m_pToolBar).contains(at))
                 target = bar;
+        return target;
+    }
+
+    // Marks where a button dragged to global point at would land.
+    void MarkAt(QPoint at) const
+    {
+        CMFCToolBar* target = BarAt(at);
+        if (target)
+            Mark(target, target->m_pEvents->InsertIndexAt(at));
+        else
+            Unmark();
+    }
+
+    // Moves the entry at `from` to the bar under `at`, or removes it when no
+    // bar of the frame is there. The bars are rebuilt after the release
+    // event is done with the button that was pressed.
+    void Drop(int from, QPoint at)
+    {
+        CMFCToolBar* target = BarAt(at);
         int to = target ? target->m_pEvents->InsertIndexAt(at) : -1;
         CMFCToolBar* source = &m_owner;
         QPointer<QToolBar> sourceBar = m_owner.m_pToolBar;
@@ -793,8 +884,11 @@ BOOL CMFCToolBar::IsQuickCustomization()
 void CMFCToolBar::SetCustomizeMode(BOOL bSet)
 {
     g_bCustomizeMode = bSet;
-    if (!bSet)
+    if (!bSet) {
         Select(nullptr, -1);
+        Unmark();
+        mfc::CloseCustomizationWindows();
+    }
 }
 
 BOOL CMFCToolBar::IsCustomizeMode()

@@ -18,6 +18,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -220,7 +221,7 @@ private:
         lists->addWidget(commands, 1);
         auto* layout = new QVBoxLayout(page);
         layout->addLayout(lists);
-        layout->addWidget(new QLabel(QStringLiteral("Drag a command onto a toolbar to add it."), page));
+        layout->addWidget(new QLabel(QStringLiteral("Drag a command onto a toolbar or a menu to add it."), page));
         return page;
     }
 
@@ -401,23 +402,83 @@ private:
         auto* page = new QWidget;
         auto* layout = new QGridLayout(page);
 
-        // A context menu chosen here opens beside the dialog, its items as
-        // the program shows them.
+        // The menu bar: its menus open for customisation when clicked while
+        // the dialog is open; Reset gives it the resource's menus again.
+        auto* frameEx = dynamic_cast<CFrameWndEx*>(m_frame);
+        auto* frameMenus = new QComboBox(page);
+        frameMenus->setObjectName(QStringLiteral("FrameMenus"));
+        frameMenus->addItem(QStringLiteral("Default"));
+        auto* resetFrame = new QPushButton(QStringLiteral("R&eset"), page);
+        resetFrame->setObjectName(QStringLiteral("ResetFrameMenu"));
+        resetFrame->setEnabled(frameEx != nullptr);
+        connect(resetFrame, &QPushButton::clicked, this, [this, frameEx] {
+            const auto answer = QMessageBox::question(
+                m_dialog, QStringLiteral("Customize"),
+                QStringLiteral("Are you sure you want to reset the changes made to the application's menu? "
+                               "The menu bar gets back the menus and commands it came with."));
+            if (answer == QMessageBox::Yes && frameEx)
+                frameEx->ResetMenu();
+        });
+        auto* frameGroup = new QGroupBox(QStringLiteral("Application Frame Menus"), page);
+        auto* frameLayout = new QGridLayout(frameGroup);
+        auto* frameLabel = new QLabel(QStringLiteral("Show Menus &for:"), frameGroup);
+        frameLabel->setBuddy(frameMenus);
+        frameLayout->addWidget(frameLabel, 0, 0);
+        frameLayout->addWidget(frameMenus, 0, 1);
+        frameLayout->addWidget(resetFrame, 0, 2);
+        auto* frameHint = new QLabel(QStringLiteral("Click a menu on the menu bar to change its items."), frameGroup);
+        frameHint->setWordWrap(true);
+        frameLayout->addWidget(frameHint, 1, 0, 1, 3);
+
+        // A context menu chosen here opens beside the dialog for
+        // customisation.
         auto* contextMenus = new QComboBox(page);
         contextMenus->setObjectName(QStringLiteral("ContextMenus"));
         contextMenus->addItem(QString());
         for (const std::string& name : menus.GetMenuNames())
             contextMenus->addItem(QString::fromStdString(name));
-        connect(contextMenus, &QComboBox::activated, this, [this, contextMenus, &menus] {
+        auto* resetContext = new QPushButton(QStringLiteral("Rese&t"), page);
+        resetContext->setObjectName(QStringLiteral("ResetContextMenu"));
+        resetContext->setEnabled(false);
+        auto chosen = [contextMenus, &menus] {
+            const std::string name = contextMenus->currentText().toStdString();
+            return name.empty() ? 0u : menus.GetMenuByName(name.c_str());
+        };
+        auto show = [this, chosen, &menus] {
             if (m_shownMenu)
                 m_shownMenu->close();
-            const std::string name = contextMenus->currentText().toStdString();
-            const UINT id = name.empty() ? 0 : menus.GetMenuByName(name.c_str());
-            if (id)
+            if (const UINT id = chosen())
                 m_shownMenu = menus.ShowMenuForCustomize(id, m_dialog);
+        };
+        connect(contextMenus, &QComboBox::activated, this, [show, resetContext, chosen] {
+            resetContext->setEnabled(chosen() != 0);
+            show();
         });
-        layout->addWidget(new QLabel(QStringLiteral("Context menus. Select context menu:"), page), 0, 0, 1, 2);
-        layout->addWidget(contextMenus, 1, 0, 1, 2);
+        connect(resetContext, &QPushButton::clicked, this, [this, contextMenus, chosen, show, &menus] {
+            const UINT id = chosen();
+            if (!id)
+                return;
+            const auto answer = QMessageBox::question(
+                m_dialog, QStringLiteral("Customize"),
+                QStringLiteral("Are you sure you want to reset the changes made to the \"%1\" context menu? "
+                               "It gets back the commands it came with.")
+                    .arg(contextMenus->currentText()));
+            if (answer != QMessageBox::Yes)
+                return;
+            const bool shown = m_shownMenu != nullptr;
+            menus.ResetMenu(id);
+            if (shown)
+                show();
+        });
+        auto* contextGroup = new QGroupBox(QStringLiteral("Context Menus"), page);
+        auto* contextLayout = new QGridLayout(contextGroup);
+        auto* contextLabel = new QLabel(QStringLiteral("Select conte&xt menu:"), contextGroup);
+        contextLabel->setBuddy(contextMenus);
+        contextLayout->addWidget(contextLabel, 0, 0);
+        contextLayout->addWidget(contextMenus, 0, 1);
+        contextLayout->addWidget(resetContext, 0, 2);
+        layout->addWidget(frameGroup, 0, 0, 1, 2);
+        layout->addWidget(contextGroup, 1, 0, 1, 2);
 
         auto* animation = new QComboBox(page);
         animation->setObjectName(QStringLiteral("MenuAnimation"));

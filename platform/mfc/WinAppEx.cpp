@@ -70,6 +70,9 @@ bool WithWorkspace(const CWinApp& app, CFrameWndEx* pFrame, Work work)
 BOOL CWinAppEx::LoadState(CFrameWndEx* pFrame)
 {
     PreLoadState();
+    // The context menus registered by now get the items the user gave them.
+    if (m_pContextMenuManager)
+        m_pContextMenuManager->LoadState(pFrame);
     m_damagedWorkspaceDefaults.clear();
     const bool restored = WithWorkspace(*this, pFrame, [this](QSettings& settings, QWidget& window,
                                                               QMainWindow& mainWindow) {

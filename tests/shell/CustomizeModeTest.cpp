@@ -26,6 +26,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <cstdlib>
 #include <ostream>
 #include <vector>
 
@@ -180,6 +181,36 @@ INSTANTIATE_TEST_SUITE_P(Drags, PlainDragTest,
                                          DragCase{"other_bar", DragCase::UserBar, kStandardWithoutNew, 2},
                                          DragCase{"off_the_bars", DragCase::OffBars, kStandardWithoutNew, 1}),
                          [](const testing::TestParamInfo<DragCase>& param) { return std::string(param.param.what); });
+
+// While a button is dragged, a thin bar in the look's text colour shows
+// where it would land: here before Save, where New then lands.
+TEST_F(CustomizeModeTest, DraggedButtonShowsWhereItWouldLand)
+{
+    CMFCToolBar& standard = Frame()->GetToolBarPane();
+    QWidget* first = standard.GetButtonWidget(0);
+    QWidget* save = standard.GetButtonWidget(IndexOf(standard, ID_FILE_SAVE));
+    ASSERT_TRUE(first && save);
+    const QPoint over = save->mapToGlobal(QPoint(3, save->height() / 2));
+    QTest::mousePress(first, Qt::LeftButton, Qt::NoModifier, first->rect().center());
+    QTest::mouseMove(first, first->mapFromGlobal(over));
+    Settle();
+    QToolBar* bar = standard.GetToolBar();
+    auto* marker = bar->findChild<QWidget*>(QStringLiteral("InsertionMarker"));
+    ASSERT_NE(marker, nullptr);
+    EXPECT_TRUE(marker->isVisible());
+    EXPECT_LE(std::abs(marker->geometry().center().x() - save->geometry().left()), 1);
+    EXPECT_EQ(marker->height(), save->height());
+    // Read back from the bar as drawn.
+    const QImage drawn = bar->grab().toImage();
+    const QPoint middle = marker->geometry().center();
+    EXPECT_EQ(drawn.pixelColor(QPointF(middle.x() * bar->devicePixelRatioF(), middle.y() * bar->devicePixelRatioF()).toPoint()),
+              bar->palette().color(QPalette::WindowText));
+    QTest::mouseRelease(first, Qt::LeftButton, Qt::NoModifier, first->mapFromGlobal(over));
+    Settle();
+    EXPECT_FALSE(marker->isVisible());
+    EXPECT_EQ(IndexOf(standard, ID_FILE_NEW), 1);
+    EXPECT_EQ(IndexOf(standard, ID_FILE_SAVE), 2);
+}
 
 // Once the dialog is closed a plain drag is a click again.
 TEST_F(CustomizeModeTest, ClosingTheDialogEndsCustomizeMode)

@@ -36,6 +36,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -311,9 +312,14 @@ TEST_F(CustomizePagesTest, MenuPageShowsTheRegisteredContextMenus)
     menus->setCurrentIndex(edit);
     emit menus->activated(edit);
     Settle();
-    auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    // It stays open beside the dialog, in a window of its own rather than
+    // as a popup that the next click would close.
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    QMenu* shown = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QStringLiteral("CustomizedContextMenu") && widget->isVisible())
+            shown = qobject_cast<QMenu*>(widget);
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->objectName(), QStringLiteral("CustomizedContextMenu"));
     QList<UINT> commands;
     for (QAction* action : shown->actions())
         if (!action->isSeparator())
@@ -388,9 +394,18 @@ TEST_F(CustomizePagesTest, MenuShadowIsDrawnWhenChosen)
                                                      file->width() - 4, 4);
             EXPECT_EQ(area, expected) << part;
             const QImage drawn = strip->grab().toImage();
-            const QPoint middle(area.width() / 2, area.height() / 2);
-            const QPoint under = dialog->mapFromGlobal(area.topLeft() + middle) * dialog->devicePixelRatioF();
-            const QColor light = beneath.pixelColor(under);
+            // Along the middle of the strip, the first point where the
+            // dialog beneath is light (a control's text or frame may lie
+            // under the middle itself).
+            QPoint middle(area.width() / 2, area.height() / 2);
+            auto beneathAt = [&](QPoint at) {
+                return beneath.pixelColor(dialog->mapFromGlobal(area.topLeft() + at) * dialog->devicePixelRatioF());
+            };
+            for (int step = 0; step < std::max(area.width(), area.height()) / 2 && beneathAt(middle).value() <= 100;
+                 ++step)
+                middle = part == 0 ? QPoint(area.width() / 2, area.height() / 2 + step)
+                                   : QPoint(area.width() / 2 + step, area.height() / 2);
+            const QColor light = beneathAt(middle);
             const QColor shade = drawn.pixelColor(middle * strip->devicePixelRatioF());
             ASSERT_GT(light.value(), 100) << part;
             EXPECT_LT(shade.value(), light.value() * 0.85) << part;
