@@ -98,6 +98,40 @@ PaneMiniFrame::~PaneMiniFrame()
     delete m_caption.data();
 }
 
+PaneMiniFrame* PaneMiniFrame::Of(const QToolBar* bar)
+{
+    if (!bar)
+        return nullptr;
+    for (QObject* child : bar->children())
+        if (auto* frame = dynamic_cast<PaneMiniFrame*>(child))
+            return frame;
+    return nullptr;
+}
+
+std::optional<DockedPlaceRecord> PaneMiniFrame::Place() const
+{
+    if (!m_bar->isFloating() || !m_area)
+        return std::nullopt;
+    DockedPlaceRecord place{m_area, m_rect, {}};
+    for (const DockedPlace& neighbour : m_neighbours)
+        if (QToolBar* other = neighbour.bar.data(); other && !other->objectName().isEmpty())
+            place.neighbours.emplace_back(other->objectName(), neighbour.rect);
+    return place;
+}
+
+void PaneMiniFrame::SetPlace(const DockedPlaceRecord& place)
+{
+    QMainWindow* window = m_window.data();
+    if (!window || !m_bar->isFloating())
+        return;
+    m_area = place.area;
+    m_rect = place.rect;
+    m_neighbours.clear();
+    for (const auto& [name, rect] : place.neighbours)
+        if (auto* other = window->findChild<QToolBar*>(name, Qt::FindDirectChildrenOnly); other && other != m_bar)
+            m_neighbours.push_back({other, rect});
+}
+
 void PaneMiniFrame::RememberPlace()
 {
     QMainWindow* window = m_window.data();

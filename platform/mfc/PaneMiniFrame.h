@@ -8,7 +8,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QString>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 class QLabel;
@@ -19,6 +22,17 @@ class QWidget;
 
 namespace mfc {
 
+// Where a floating bar docks back to, in a form that outlives the bars: the
+// side (a Qt::ToolBarArea), the bar's rectangle there and the rectangles of
+// the other bars docked on that side then, named by their object names.
+struct DockedPlaceRecord {
+    int area = 0;
+    QRect rect;
+    std::vector<std::pair<QString, QRect>> neighbours;
+
+    bool operator==(const DockedPlaceRecord&) const = default;
+};
+
 class PaneMiniFrame : public QObject {
 public:
     // Serves bar, a bar of window; lives as long as the bar.
@@ -28,6 +42,15 @@ public:
     // Docks the bar again on the side, in the row and before the bar it was
     // docked at before it floated; nothing when it does not float.
     void DockBack();
+
+    // The mini-frame serving bar; null when it has none.
+    static PaneMiniFrame* Of(const QToolBar* bar);
+    // Where the bar docks back to while it floats; nothing when it is
+    // docked or was never docked.
+    std::optional<DockedPlaceRecord> Place() const;
+    // Takes a place recorded before (in an earlier run) for the floating
+    // bar; neighbours the window lacks are left out.
+    void SetPlace(const DockedPlaceRecord& place);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,5 +1,6 @@
 #include "platform/mfc/Workspace.h"
 
+#include "platform/mfc/PaneMiniFrame.h"
 #include "platform/mfc/ToolBarLayout.h"
 
 #include <QDataStream>
@@ -14,6 +15,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace mfc {
 
@@ -23,6 +26,11 @@ const QString kVersionKey = QStringLiteral("Workspace/LayoutVersion");
 const QString kGeometryKey = QStringLiteral("Workspace/WindowGeometry");
 const QString kBarsKey = QStringLiteral("Workspace/Bars");
 const QString kStatusBarKey = QStringLiteral("Workspace/StatusBarVisible");
+const QString kDockedPlacesKey = QStringLiteral("Workspace/DockedPlaces");
+
+// The saved docked places of floating bars: a tag, then their version.
+constexpr qint32 kDockedPlacesTag = 0x4b44504c;
+constexpr qint32 kDockedPlacesVersion = 1;
 
 // The markers of QMainWindow's saved state.
 constexpr qint32 kStateMarker = 0xff;
@@ -143,6 +151,98 @@ int BarCount(const QMainWindow& mainWindow)
                             ToolBarLayout::kMaxUserBars);
 }
 
+using DockedPlaces = std::vector<std::pair<QString, DockedPlaceRecord>>;
+
+QString NameOf(const QByteArray& units)
+{
+    QString name;
+    for (qsizetype i = 0; i + 1 < units.size(); i += 2)
+        name.append(QChar(static_cast<char16_t>((static_cast<quint8>(units[i]) << 8) | static_cast<quint8>(units[i + 1]))));
+    return name;
+}
+
+void WriteRect(QDataStream& out, const QRect& rect)
+{
+    out << qint32(rect.x()) << qint32(rect.y()) << qint32(rect.width()) << qint32(rect.height());
+}
+
+bool ReadRect(StateReader& in, QRect& rect)
+{
+    qint32 x = 0, y = 0, width = 0, height = 0;
+    if (!in.Int(x) || !in.Int(y) || !in.Int(width) || !in.Int(height) || width < 0 || height < 0)
+        return false;
+    rect = QRect(x, y, width, height);
+    return true;
+}
+
+// The docked places of mainWindow's floating bars, by the bars' names.
+QByteArray EncodeDockedPlaces(const QMainWindow& mainWindow)
+{
+    DockedPlaces places;
+    for (const QToolBar* bar : mainWindow.findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+        if (const PaneMiniFrame* frame = PaneMiniFrame::Of(bar); frame && !bar->objectName().isEmpty())
+            if (std::optional<DockedPlaceRecord> place = frame->Place())
+                places.emplace_back(bar->objectName(), std::move(*place));
+    if (places.empty())
+        return {};
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << kDockedPlacesTag << kDockedPlacesVersion << qint32(places.size());
+    for (const auto& [name, place] : places) {
+        out << name << qint32(place.area);
+        WriteRect(out, place.rect);
+        out << qint32(place.neighbours.size());
+        for (const auto& [neighbour, rect] : place.neighbours) {
+            out << neighbour;
+            WriteRect(out, rect);
+        }
+    }
+    return bytes;
+}
+
+enum class DockedPlacesRead { Places, OtherVersion, Damaged };
+
+// Reads bytes EncodeDockedPlaces wrote for a window with at most nBars bars:
+// a count beyond that or the bytes left, a side that is none, a negative
+// size or bytes after the last place make the whole value Damaged.
+DockedPlacesRead DecodeDockedPlaces(const QByteArray& bytes, int nBars, DockedPlaces& out)
+{
+    out.clear();
+    StateReader in(bytes);
+    qint32 tag = 0, version = 0, count = 0;
+    if (!in.Int(tag) || tag != kDockedPlacesTag || !in.Int(version))
+        return DockedPlacesRead::Damaged;
+    if (version != kDockedPlacesVersion)
+        return DockedPlacesRead::OtherVersion;
+    if (!in.Int(count) || count < 0 || count > nBars)
+        return DockedPlacesRead::Damaged;
+    DockedPlaces read;
+    for (qint32 i = 0; i < count; ++i) {
+        QByteArray name;
+        qint32 area = 0, neighbours = 0;
+        DockedPlaceRecord place;
+        if (!in.Text(name) || !in.Int(area) || !ReadRect(in, place.rect) || !in.Int(neighbours) ||
+            neighbours < 0 || neighbours > nBars)
+            return DockedPlacesRead::Damaged;
+        if (area != Qt::LeftToolBarArea && area != Qt::RightToolBarArea && area != Qt::TopToolBarArea &&
+            area != Qt::BottomToolBarArea)
+            return DockedPlacesRead::Damaged;
+        place.area = area;
+        for (qint32 n = 0; n < neighbours; ++n) {
+            QByteArray neighbour;
+            QRect rect;
+            if (!in.Text(neighbour) || !ReadRect(in, rect))
+                return DockedPlacesRead::Damaged;
+            place.neighbours.emplace_back(NameOf(neighbour), rect);
+        }
+        read.emplace_back(NameOf(name), std::move(place));
+    }
+    if (!in.AtEnd())
+        return DockedPlacesRead::Damaged;
+    out = std::move(read);
+    return DockedPlacesRead::Places;
+}
+
 // Keeps the restored size only when it is a size at all and fits the
 // available area of the window's screen, and moves a place partly outside
 // that area inside it.
@@ -177,6 +277,10 @@ void SaveWorkspace(QSettings& settings, const QWidget& topLevel, const QMainWind
     settings.setValue(kVersionKey, kWorkspaceVersion);
     settings.setValue(kGeometryKey, topLevel.saveGeometry());
     settings.setValue(kBarsKey, mainWindow.saveState(kWorkspaceVersion));
+    if (const QByteArray places = EncodeDockedPlaces(mainWindow); places.isEmpty())
+        settings.remove(kDockedPlacesKey);
+    else
+        settings.setValue(kDockedPlacesKey, places);
     if (const QStatusBar* bar = mainWindow.findChild<QStatusBar*>())
         settings.setValue(kStatusBarKey, !bar->isHidden());
     settings.sync();
@@ -195,10 +299,25 @@ WorkspaceRestore RestoreWorkspace(QSettings& settings, QWidget& topLevel, QMainW
     const QVariant bars = settings.value(kBarsKey);
     if (!versionOk || geometry.typeId() != QMetaType::QByteArray || bars.typeId() != QMetaType::QByteArray)
         return WorkspaceRestore::Damaged;
+    // Places of another version are left out; damaged ones make the whole
+    // workspace damaged, before any of it is applied.
+    DockedPlaces places;
+    if (settings.contains(kDockedPlacesKey)) {
+        const QVariant saved = settings.value(kDockedPlacesKey);
+        const DockedPlacesRead read = saved.typeId() == QMetaType::QByteArray
+                                          ? DecodeDockedPlaces(saved.toByteArray(), BarCount(mainWindow), places)
+                                          : DockedPlacesRead::Damaged;
+        if (read == DockedPlacesRead::Damaged)
+            return WorkspaceRestore::Damaged;
+    }
     const WorkspaceRestore restored =
         RestoreWorkspaceBytes(bars.toByteArray(), geometry.toByteArray(), topLevel, mainWindow);
     if (restored != WorkspaceRestore::Restored)
         return restored;
+    for (const auto& [name, place] : places)
+        if (auto* bar = mainWindow.findChild<QToolBar*>(name, Qt::FindDirectChildrenOnly))
+            if (PaneMiniFrame* frame = PaneMiniFrame::Of(bar))
+                frame->SetPlace(place);
 
     const QVariant statusBar = settings.value(kStatusBarKey);
     if (statusBar.typeId() == QMetaType::Bool || statusBar.canConvert<bool>())

@@ -1,7 +1,8 @@
 #pragma once
 // The main frame's workspace as the settings store keeps it between runs:
 // the window's size, position and state, and the bars' places (side, order,
-// floating, shown or hidden), under a version number. Platform-internal.
+// floating, shown or hidden) with the place each floating bar docks back
+// to, under a version number. Platform-internal.
 
 #include <QByteArray>
 #include <QString>
@@ -28,7 +29,8 @@ void SaveWorkspace(QSettings& settings, const QWidget& topLevel, const QMainWind
 
 // Restores a saved workspace. Unless the result is Restored the window and
 // bars stay as they are; bars the saved layout names but the frame lacks are
-// skipped.
+// skipped. Damaged docked places of floating bars make the workspace
+// Damaged; places of another version are left out.
 WorkspaceRestore RestoreWorkspace(QSettings& settings, QWidget& topLevel, QMainWindow& mainWindow);
 
 // Restores the saved bytes of a workspace: `bars` as QMainWindow::saveState

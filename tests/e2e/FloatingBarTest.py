@@ -4,7 +4,8 @@ on top that carries the bar's name; a double click on the caption docks the
 bar back where it was. The close button of the
 caption hides the toolbar, and View, Toolbars and Docking Windows shows it
 again. A bar left floating comes back floating at the next start, with its
-caption within reach, and docks on a double click there too."""
+caption within reach, and docks on a double click there too, back in its own
+row below the menu bar rather than beside it."""
 import tempfile
 import time
 
@@ -94,6 +95,23 @@ def dock_back(program, name, caption):
            f"the {name} still floats after a double click on its caption")
 
 
+def expect_in_its_row(program, toolbar_row):
+    """The toolbar's glyphs are back in the row they were in at start."""
+    # The floating window goes before the dock has laid the bar out again:
+    # for a moment the toolbar may stand in the menu bar's row. Wait for
+    # the rows as they were.
+    seen = []
+
+    def back_in_its_row():
+        docked = docked_buttons(program)
+        seen[:] = [docked]
+        return docked and abs(docked[0][1] - toolbar_row) <= 2
+
+    if not until(back_in_its_row):
+        expect(seen[0], "the toolbar's glyphs are not above the view after the bar docked back")
+        expect(False, f"the toolbar is back in another row: glyphs at y {seen[0][0][1]}, were at {toolbar_row}")
+
+
 def main():
     exe, folder = Support.arguments()
     with tempfile.TemporaryDirectory() as config, Program(exe, folder, config) as program:
@@ -108,20 +126,7 @@ def main():
                 caption, floating = float_bar(program, bar, grip)
                 expect_caption(caption, floating, bar)
                 dock_back(program, bar, caption)
-                # The floating window goes before the dock has laid the bar
-                # out again: for a moment the toolbar may stand in the menu
-                # bar's row. Wait for the rows as they were.
-                seen = []
-
-                def back_in_its_row():
-                    docked = docked_buttons(program)
-                    seen[:] = [docked]
-                    return docked and abs(docked[0][1] - toolbar_row) <= 2
-
-                if not until(back_in_its_row):
-                    expect(seen[0], "the toolbar's glyphs are not above the view after the bars docked back")
-                    expect(False, f"the toolbar is back in another row: glyphs at y {seen[0][0][1]}, "
-                                  f"were at {toolbar_row}")
+                expect_in_its_row(program, toolbar_row)
 
         with case("Standard: close and show again"):
             caption, _ = float_bar(program, "Standard", (5, toolbar_row))
@@ -145,7 +150,7 @@ def main():
                 expect(windows, "the toolbar left floating does not float at the next start")
                 expect_caption(*windows, "Standard")
                 dock_back(again, "Standard", windows[0])
-                expect(until(lambda: docked_buttons(again)), "the toolbar did not dock back after the restart")
+                expect_in_its_row(again, toolbar_row)
                 again.exit()
 
 

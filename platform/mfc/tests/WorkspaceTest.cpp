@@ -228,6 +228,69 @@ TEST_F(Workspace, ForgedCountsAreRefusedBeforeQtReadsThem)
     }
 }
 
+// The saved places floating bars dock back to: damaged ones refuse the whole
+// workspace before any of it is applied, ones of another version are left
+// out.
+TEST_F(Workspace, DamagedDockedPlacesRefuseTheWorkspace)
+{
+    auto forged = [](const std::function<void(QDataStream&)>& body) {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << qint32(0x4b44504c);
+        body(out);
+        return bytes;
+    };
+    auto place = [](QDataStream& s, qint32 area) {
+        s << QStringLiteral("ToolBar59392") << area << qint32(0) << qint32(30) << qint32(200) << qint32(26);
+    };
+    struct Case {
+        const char* what;
+        QVariant places;
+        mfc::WorkspaceRestore expected;
+    };
+    using enum mfc::WorkspaceRestore;
+    const Case cases[] = {
+        {"garbage bytes", RandomBytes(200, 11), Damaged},
+        {"places as text", QStringLiteral("ToolBar59392=top"), Damaged},
+        {"0x7fffffff places", forged([](QDataStream& s) { s << qint32(1) << qint32(0x7fffffff); }), Damaged},
+        {"a place on no side", forged([&](QDataStream& s) {
+             s << qint32(1) << qint32(1);
+             place(s, 3);
+             s << qint32(0);
+         }), Damaged},
+        {"0x7fffffff neighbours", forged([&](QDataStream& s) {
+             s << qint32(1) << qint32(1);
+             place(s, Qt::TopToolBarArea);
+             s << qint32(0x7fffffff);
+         }), Damaged},
+        {"bytes after the last place", forged([&](QDataStream& s) {
+             s << qint32(1) << qint32(1);
+             place(s, Qt::TopToolBarArea);
+             s << qint32(0) << qint32(0);
+         }), Damaged},
+        {"a whole place", forged([&](QDataStream& s) {
+             s << qint32(1) << qint32(1);
+             place(s, Qt::TopToolBarArea);
+             s << qint32(1) << QStringLiteral("MenuBarPane") << qint32(0) << qint32(0) << qint32(300) << qint32(26);
+         }), Restored},
+        {"another version", forged([](QDataStream& s) { s << qint32(2) << qint32(0x7fffffff); }), Restored},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            FrameUnderTest saved;
+            saved.main->addToolBar(Qt::LeftToolBarArea, saved.toolBar);
+            mfc::SaveWorkspace(*m_settings, saved.top, *saved.main);
+        }
+        m_settings->setValue(QStringLiteral("Workspace/DockedPlaces"), c.places);
+        FrameUnderTest frame;
+        EXPECT_EQ(mfc::RestoreWorkspace(*m_settings, frame.top, *frame.main), c.expected);
+        EXPECT_EQ(frame.main->toolBarArea(frame.toolBar),
+                  c.expected == Restored ? Qt::LeftToolBarArea : Qt::TopToolBarArea);
+        ExpectOtherSettingsKept();
+    }
+}
+
 // A saved window larger than the screen's available area leaves the
 // window's own geometry; one that fits comes back with its size, inside.
 TEST_F(Workspace, SavedGeometryIsRestoredOnlyWithinTheScreen)
