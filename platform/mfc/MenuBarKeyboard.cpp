@@ -1,5 +1,7 @@
 #include "platform/mfc/MenuBarKeyboard.h"
 
+#include "platform/mfc/ToolBar.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -29,6 +31,11 @@ void MenuBarKeyboard::Toggle()
 {
     QMenuBar* bar = m_menuBar.data();
     if (!bar || !bar->isVisible())
+        return;
+    // In customise mode the menu bar's items are edited, not run: F10 and
+    // a lone Alt do nothing then (its menus open for customisation by a
+    // click or their mnemonics).
+    if (CMFCToolBar::IsCustomizeMode() && !(bar->hasFocus() && bar->activeAction()))
         return;
     if (bar->hasFocus() && bar->activeAction()) {
         Leave();

@@ -3,7 +3,8 @@
 // designed for: F10, or Alt pressed and released alone, puts the focus on
 // the menu bar with its first menu highlighted; the arrow keys move along
 // it, Enter, Space or Down opens the highlighted menu, and Escape (or F10 or
-// a lone Alt again) gives the focus back. Platform-internal.
+// a lone Alt again) gives the focus back. In customise mode F10 and a lone
+// Alt do nothing. Platform-internal.
 
 #include <QObject>
 #include <QPoint>

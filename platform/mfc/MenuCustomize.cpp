@@ -535,6 +535,20 @@ protected:
         case QEvent::HoverMove:
         case QEvent::HoverEnter:
             return true;
+        case QEvent::Shortcut: {
+            // A menu's mnemonic opens it for customisation, as a click does;
+            // the menu itself would run its commands.
+            const QKeySequence key = static_cast<QShortcutEvent*>(event)->key();
+            const int count = static_cast<int>(m_menu.Items().size());
+            for (int i = 0; i < count; ++i)
+                if (QAction* action = m_menu.Host().MenuItemAction(i);
+                    action && action->isVisible() && QKeySequence::mnemonic(action->text()) == key) {
+                    Select(&m_menu, {}, i);
+                    Open(i, true);
+                    break;
+                }
+            return true;
+        }
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* drag = static_cast<QDragMoveEvent*>(event);

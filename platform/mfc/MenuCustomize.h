@@ -5,7 +5,8 @@
 // the menu bar or into such a window is added where it is dropped; an item
 // dragged within the menus moves there, and dragged anywhere else it is
 // deleted; a right-click on an item opens its menu (Reset to Default, Copy
-// Button Image, Delete, Start Group). Platform-internal.
+// Button Image, Delete, Start Group). A menu bar item's mnemonic shows its
+// menu for customisation, as a click does. Platform-internal.
 
 #include "platform/win32/Resources.h"
 

@@ -2,17 +2,18 @@
 """End-to-end test of the menus in customise mode with real input: while the
 customisation dialog is open, a click on "Control" in the menu bar shows
 that menu in a window of its own that stays open; Path Walk, dragged out of
-it into the view, leaves it (the window gets shorter by an item); after
-quitting and starting again the Control menu, opened from the keyboard, is
-shorter than it was by that item.
+it into the view, leaves it (the window gets shorter by an item); the
+keyboard opens no real menu meanwhile (a mnemonic shows its menu for
+customisation, F10 does nothing); after quitting and starting again the
+Control menu, opened from the keyboard, is shorter than it was by that item.
 
 Usage: CustomizeMenusTest.py <kinetrope executable> <folder with the shaders>
 """
 import tempfile
 import time
 
-from Support import (Program, Shot, arguments, click, close_menus, column_groups, expect, is_green, open_menu, run,
-                     run_test, new_window, view_band, wait_for_window, wait_until, wait_until_gone, window_geometry)
+from Support import (Program, Shot, arguments, click, close_menus, column_groups, expect, is_green, menus, open_menu,
+                     run, run_test, new_window, view_band, wait_for_window, wait_until, wait_until_gone, window_geometry)
 
 TIMEOUT = 30.0
 
@@ -85,6 +86,20 @@ def main():
         run("xdotool", "mouseup", "1")
         shorter = wait_until(lambda: window_geometry(shown)[3] < sh - 8, "Path Walk leaving the shown menu", TIMEOUT)
         expect(shorter, "the shown menu kept its height")
+
+        # The keyboard opens no real menu while the dialog is open: a
+        # mnemonic shows its menu for customisation (a window, no popup),
+        # and F10 does nothing, so the keys that would walk from it to
+        # Help, About run nothing. The File menu shown by the last mnemonic
+        # comes after every key before it was handled.
+        run("xdotool", "windowfocus", "--sync", window)
+        new_window(lambda: keys("alt+h"), "the Help menu shown for customisation by its mnemonic")
+        expect(not menus(), "Alt+H opened a real menu in customise mode")
+        new_window(lambda: keys("F10", "Right", "Right", "Right", "Right", "Down", "Return", "alt+f"),
+                   "the File menu shown for customisation by its mnemonic")
+        expect(not menus(), "F10 or Alt+F opened a real menu in customise mode")
+        about = run("xdotool", "search", "--onlyvisible", "--name", "About Kinetrope", check=False).split()
+        expect(not about, "F10 and the keys after it chose Help, About in customise mode")
 
         run("xdotool", "windowfocus", "--sync", dialog)
         run("xdotool", "key", "Escape")
