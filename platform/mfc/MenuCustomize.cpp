@@ -808,9 +808,21 @@ void DropItem(const Place& from, const QPoint& global)
     if (!CMFCToolBar::IsCustomizeMode())
         return;
     const Place to = PlaceAt(global);
-    if (to.menu)
+    if (to.menu) {
         MoveItem(from, to);
-    else
+        return;
+    }
+    if (!CMFCToolBar::IsToolBarAt(global)) {
+        RemoveItem(from);
+        return;
+    }
+    // On a toolbar a command becomes a button and a group's separator a
+    // separator; a submenu stays where it was.
+    const ItemList* source = Container(from.menu->Items(), from.path);
+    if (!source || from.index < 0 || static_cast<size_t>(from.index) >= source->size())
+        return;
+    const MENUITEMTEMPLATE item = (*source)[static_cast<size_t>(from.index)];
+    if (!IsPopup(item) && CMFCToolBar::DropCommand(IsCommand(item) ? item.mtID : 0, global))
         RemoveItem(from);
 }
 
@@ -893,6 +905,16 @@ void EnableMenuBarCustomization(FrameHost& host, QMenuBar* menuBar)
     auto* customizer = new MenuBarCustomizer(host, menuBar);
     menuBar->setAcceptDrops(true);
     menuBar->installEventFilter(customizer);
+}
+
+bool DropCommandOnMenu(UINT nID, const QPoint& global, bool& taken)
+{
+    taken = false;
+    const Place to = CMFCToolBar::IsCustomizeMode() ? PlaceAt(global) : Place{};
+    if (!to.menu)
+        return false;
+    taken = nID != 0 && InsertCommand(to, nID);
+    return true;
 }
 
 QMenu* ShowMenuForCustomization(CustomizableMenu& menu, QWidget* owner, const QPoint& at)

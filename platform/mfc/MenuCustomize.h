@@ -3,10 +3,12 @@
 // is shown for customisation in a window that stays open beside the menu
 // bar or the dialog. A command dragged from the dialog's Commands page onto
 // the menu bar or into such a window is added where it is dropped; an item
-// dragged within the menus moves there, and dragged anywhere else it is
-// deleted; a right-click on an item opens its menu (Reset to Default, Copy
-// Button Image, Delete, Start Group). A menu bar item's mnemonic shows its
-// menu for customisation, as a click does. Platform-internal.
+// dragged within the menus moves there; on a toolbar a command becomes a
+// button and a separator a separator (a submenu stays); dragged anywhere
+// else it is deleted. A right-click on an item opens its menu (Reset to
+// Default, Copy Button Image, Delete, Start Group). A menu bar item's
+// mnemonic shows its menu for customisation, as a click does.
+// Platform-internal.
 
 #include "platform/win32/Resources.h"
 
@@ -59,6 +61,12 @@ QMenu* ShowMenuForCustomization(CustomizableMenu& menu, QWidget* owner, const QP
 // customisation, opened when it is not; null when the item is no
 // submenu or customise mode is off.
 QMenu* ShowMenuBarItemForCustomization(FrameHost& host, int index);
+
+// In customise mode, whether the menu bar or a window showing a menu for
+// customisation lies under the global point `global`; if so, `taken` says
+// whether command nID (0: a separator, which no menu takes this way) was
+// added there, where the pointer is.
+bool DropCommandOnMenu(UINT nID, const QPoint& global, bool& taken);
 
 // Closes every window that shows a menu for customisation and forgets the
 // selected item.

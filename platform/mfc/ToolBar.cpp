@@ -308,8 +308,8 @@ private:
             Unmark();
     }
 
-    // Moves the entry at `from` to the bar under `at`, or removes it when no
-    // bar of the frame is there. The bars are rebuilt after the release
+    // Moves the entry at `from` to the bar under `at` or, in customise
+    // mode, into the menu there; removes it when neither is there. The bars are rebuilt after the release
     // event is done with the button that was pressed.
     void Drop(int from, QPoint at)
     {
@@ -318,10 +318,18 @@ private:
         CMFCToolBar* source = &m_owner;
         QPointer<QToolBar> sourceBar = m_owner.m_pToolBar;
         QPointer<QToolBar> targetBar = target ? target->m_pToolBar : nullptr;
-        QTimer::singleShot(0, sourceBar, [source, target, targetBar, from, to]() mutable {
+        QTimer::singleShot(0, sourceBar, [source, target, targetBar, from, to, at]() mutable {
             if (from >= source->GetCount())
                 return;
             ToolBarLayoutButton button = source->GetButton(from);
+            // In customise mode a button dropped into a menu becomes its
+            // item there; one the menu cannot take stays on its bar.
+            bool taken = false;
+            if (!target && DropCommandOnMenu(button.nID, at, taken)) {
+                if (taken)
+                    source->RemoveButton(from);
+                return;
+            }
             if (target == source) {
                 if (to == from || to == from + 1)
                     return;
@@ -900,6 +908,47 @@ CMFCToolBar* CMFCToolBar::GetSelected(int& iIndex)
 {
     iIndex = g_selectedIndex;
     return g_selectedBar;
+}
+
+namespace {
+
+// The shown toolbar under global point at, the one made last when bars
+// overlap; null for none.
+CMFCToolBar* ToolBarUnder(const QPoint& at)
+{
+    CMFCToolBar* found = nullptr;
+    for (CMFCToolBar* bar : g_allToolBars)
+        if (QToolBar* widget = bar->GetToolBar(); widget && widget->isVisible() && GlobalRect(widget).contains(at))
+            found = bar;
+    return found;
+}
+
+} // namespace
+
+BOOL CMFCToolBar::IsToolBarAt(const QPoint& at)
+{
+    return ToolBarUnder(at) ? TRUE : FALSE;
+}
+
+BOOL CMFCToolBar::DropCommand(UINT nID, const QPoint& at)
+{
+    CMFCToolBar* bar = g_bCustomizeMode ? ToolBarUnder(at) : nullptr;
+    mfc::FrameHost* host = bar && bar->GetFrame() ? bar->GetFrame()->GetHost() : nullptr;
+    if (!host)
+        return FALSE;
+    ToolBarLayoutButton button{nID};
+    if (nID != ID_SEPARATOR) {
+        QAction* action = host->Action(nID);
+        if (!action)
+            return FALSE;
+        if (action->icon().isNull()) {
+            button.bImage = FALSE;
+            button.bText = TRUE;
+        }
+    }
+    const int landed = bar->InsertButton(button, bar->m_pEvents->InsertIndexAt(at));
+    Select(bar, landed);
+    return TRUE;
 }
 
 void CMFCToolBar::SetBasicCommands(CList<UINT, UINT>& lstCommands)

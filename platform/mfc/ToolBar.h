@@ -120,6 +120,13 @@ public:
     // Platform: the selected button in customise mode; null (and iIndex -1)
     // for none.
     static CMFCToolBar* GetSelected(int& iIndex);
+    // Platform: whether a shown toolbar lies under global point at.
+    static BOOL IsToolBarAt(const QPoint& at);
+    // Platform: in customise mode, puts a button for command nID (0: a
+    // separator) on the shown toolbar under global point at, where the
+    // pointer is, and selects it. It shows the command's image, or its text
+    // when the command has none. FALSE when no toolbar is there.
+    static BOOL DropCommand(UINT nID, const QPoint& at);
 
     // The commands shown even when menus show only the recently used ones.
     static void SetBasicCommands(CList<UINT, UINT>& lstCommands);
