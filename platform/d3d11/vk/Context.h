@@ -120,7 +120,8 @@ private:
     };
 
     // Has the pipelines a draw with the bindings would use built ahead, when
-    // the bindings (and the shaders made) are enough for a draw.
+    // the bindings (and the shaders made) are enough for a draw and each
+    // stage reads every output of the stage before it.
     void Prepare() noexcept;
     // Opens a rendering on the targets when none is open; the command
     // buffer it records into.
