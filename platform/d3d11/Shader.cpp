@@ -78,6 +78,7 @@ HRESULT Shader<Interface, stage>::Create(const std::shared_ptr<vk::Core>& core, 
         created->Release();
         return vk::ResultOfException();
     }
+    core->Context().ShaderMade(stage, created->Module());
     *shader = created;
     return S_OK;
 }
@@ -85,6 +86,7 @@ HRESULT Shader<Interface, stage>::Create(const std::shared_ptr<vk::Core>& core, 
 template <class Interface, vk::Stage stage>
 Shader<Interface, stage>::~Shader()
 {
+    m_core->Context().ShaderGone(m_serial);
     m_core->Pipelines().Forget(m_serial, m_core->Frames());
     if (m_module)
         m_core->Frames().Retire(std::move(m_module));

@@ -34,6 +34,15 @@ std::uint32_t VerticesPerPrimitive(VkPrimitiveTopology topology)
     }
 }
 
+// Whether consumer reads every output of producer, each by its semantic: a
+// state guessed ahead is built only from stages that fit each other so.
+bool LinksExactly(const StageModule& producer, const StageModule& consumer)
+{
+    std::vector<Relocation> moves;
+    return consumer.info->inputs.size() == producer.info->outputs.size() &&
+           LinkStages(*producer.info, *consumer.info, moves).empty();
+}
+
 void RecordDrawCall(VkCommandBuffer commands, const DrawCall& draw)
 {
     if (draw.indexed)
@@ -61,6 +70,66 @@ void Context::SetTargets(Target* color, Target* depth)
     EndRendering();
     m_color = color;
     m_depth = depth;
+    Prepare();
+}
+
+void Context::SetTopology(VkPrimitiveTopology topology)
+{
+    m_topology = topology;
+    Prepare();
+}
+
+void Context::SetInput(const VertexInput& input)
+{
+    m_input = input;
+    Prepare();
+}
+
+void Context::ShaderMade(Stage stage, const StageModule& module)
+{
+    m_made[static_cast<std::uint32_t>(stage)] = module;
+    Prepare();
+}
+
+void Context::ShaderGone(std::uint64_t serial) noexcept
+{
+    for (StageModule& made : m_made)
+        if (made.serial == serial)
+            made = StageModule{};
+}
+
+void Context::Prepare() noexcept
+{
+    const Target* sampled = m_color ? m_color : m_depth;
+    if (!sampled || !m_input.serial || m_topology == VK_PRIMITIVE_TOPOLOGY_MAX_ENUM)
+        return;
+    if (m_color && m_depth && m_color->Samples() != m_depth->Samples())
+        return;
+    auto stage = [this](const StageModule& bound, Stage which) {
+        return bound.module ? bound : m_made[static_cast<std::uint32_t>(which)];
+    };
+    PipelineState state{
+        .vertex = stage(m_vertex, Stage::Vertex),
+        .geometry = stage(m_geometry, Stage::Geometry),
+        .pixel = stage(m_pixel, Stage::Pixel),
+        .input = m_input,
+        .topology = m_topology,
+        .colorFormat = m_color ? m_color->Format() : VK_FORMAT_UNDEFINED,
+        .depthFormat = m_depth ? m_depth->Format() : VK_FORMAT_UNDEFINED,
+        .samples = sampled->Samples(),
+    };
+    if (!state.vertex.module)
+        return;
+    const StageModule& beforePixel = state.geometry.module ? state.geometry : state.vertex;
+    if ((state.geometry.module && !LinksExactly(state.vertex, state.geometry)) ||
+        (state.pixel.module && !LinksExactly(beforePixel, state.pixel)))
+        return;
+    m_core.Pipelines().Prepare(m_core.PipelineLayout(), state);
+    // A bounded frame's draws are also captured.
+    if (m_color && m_color->Bounds() && m_core.TransformFeedback()) {
+        state.capture = true;
+        m_core.Pipelines().Prepare(m_core.PipelineLayout(), state);
+    }
 }
 
 void Context::SetViewport(const Viewport& viewport)
@@ -76,6 +145,7 @@ void Context::SetShader(Stage stage, const StageModule& module)
     case Stage::Geometry: m_geometry = module; break;
     case Stage::Pixel: m_pixel = module; break;
     }
+    Prepare();
 }
 
 void Context::SetVertexBuffer(std::uint32_t slot, const BufferStorage* storage, std::uint32_t stride,

@@ -55,8 +55,8 @@ public:
     // ends.
     void SetTargets(Target* color, Target* depth);
     void SetViewport(const Viewport& viewport);
-    void SetTopology(VkPrimitiveTopology topology) { m_topology = topology; }
-    void SetInput(const VertexInput& input) { m_input = input; }
+    void SetTopology(VkPrimitiveTopology topology);
+    void SetInput(const VertexInput& input);
     void SetShader(Stage stage, const StageModule& module);
     // A null storage unbinds the slot.
     void SetVertexBuffer(std::uint32_t slot, const BufferStorage* storage, std::uint32_t stride,
@@ -65,6 +65,13 @@ public:
     void SetConstantBuffer(std::uint32_t slot, const BufferStorage* storage, VkDeviceSize size);
     // Ends the open rendering and forgets every binding.
     void Unbind() noexcept;
+
+    // A shader made on the device. Until a shader of its stage is bound, the
+    // pipelines built ahead for the bindings (see Prepare) take the stage's
+    // last made one: a program binds its shaders just before it draws.
+    void ShaderMade(Stage stage, const StageModule& module);
+    // The shader with serial goes.
+    void ShaderGone(std::uint64_t serial) noexcept;
 
     // Records a draw with the bindings (a vertex shader, an input layout, a
     // target, a topology and a viewport; an index buffer when indexed), and
@@ -112,6 +119,10 @@ private:
         VkDeviceSize size = 0;
     };
 
+    // Has the pipelines a draw with the bindings would use built ahead, when
+    // the bindings (and the shaders made) are enough for a draw and each
+    // stage reads every output of the stage before it.
+    void Prepare() noexcept;
     // Opens a rendering on the targets when none is open; the command
     // buffer it records into.
     VkCommandBuffer OpenRendering();
@@ -147,6 +158,7 @@ private:
     VkIndexType m_indexType = VK_INDEX_TYPE_UINT16;
     std::uint32_t m_indexOffset = 0;
     std::array<ConstantBinding, kSlotsPerStage> m_constants{};
+    std::array<StageModule, 3> m_made{}; // the last shader made of each stage
 
     // The open rendering.
     VkCommandBuffer m_rendering = VK_NULL_HANDLE; // the command buffer it is recorded into

@@ -38,7 +38,9 @@ HRESULT Core::Create(AdapterKind kind, bool validation, std::shared_ptr<Core>& c
 }
 
 // Each owner is made from the ones before it; a failure on the way leaves
-// the ones made so far to their destructors.
+// the ones made so far to their destructors. A device whose host
+// allocations are watched builds no pipeline ahead: each failure then lands
+// in the call that causes it.
 Core::Core(AdapterKind kind, bool validation, const VkAllocationCallbacks* allocator)
     : m_instance(validation),
       m_adapter(ChooseAdapter(m_instance.Get(), kind)),
@@ -46,7 +48,7 @@ Core::Core(AdapterKind kind, bool validation, const VkAllocationCallbacks* alloc
       m_layout(m_device.Get()),
       m_memory(m_adapter.physical, m_device.Get()),
       m_frames(m_device, m_adapter.queueFamily),
-      m_pipelines(m_device.Get()),
+      m_pipelines(m_device.Get(), allocator == nullptr),
       m_context(*this)
 {
 }

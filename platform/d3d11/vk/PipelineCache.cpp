@@ -42,17 +42,15 @@ struct InputStates {
 
 // The module consumer runs as after linking it to producer: its own, or one
 // made with its inputs moved to producer's locations, which module then
-// owns. False, with a message on stderr, when they do not link.
+// owns. False, with problem saying why, when they do not link.
 bool Link(VkDevice device, const StageModule& producer, const StageModule& consumer, VkShaderModule& linked,
-          UniqueShaderModule& made)
+          UniqueShaderModule& made, std::string& problem)
 {
     linked = consumer.module;
     std::vector<Relocation> moves;
-    const std::string problem = LinkStages(*producer.info, *consumer.info, moves);
-    if (!problem.empty()) {
-        std::fprintf(stderr, "Direct3D 11: draws skipped: %s\n", problem.c_str());
+    problem = LinkStages(*producer.info, *consumer.info, moves);
+    if (!problem.empty())
         return false;
-    }
     if (moves.empty())
         return true;
     const std::vector<std::uint32_t> code = Relocate(*consumer.code, moves);
@@ -70,35 +68,165 @@ bool Link(VkDevice device, const StageModule& producer, const StageModule& consu
 
 } // namespace
 
+PipelineCache::PipelineCache(VkDevice device, bool ahead) : m_device(device), m_ahead(ahead)
+{
+    m_entries.reserve(16);
+}
+
+PipelineCache::~PipelineCache()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_changed.notify_all();
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+PipelineCache::Key PipelineCache::KeyOf(const PipelineState& state)
+{
+    return state.capture ? Key{state.vertex.serial, state.geometry.serial, 0, state.input.serial, state.topology,
+                               VK_FORMAT_UNDEFINED, VK_FORMAT_UNDEFINED, VK_SAMPLE_COUNT_1_BIT, true}
+                         : Key{state.vertex.serial, state.geometry.serial, state.pixel.serial, state.input.serial,
+                               state.topology,      state.colorFormat,     state.depthFormat, state.samples,
+                               false};
+}
+
+PipelineCache::Entry* PipelineCache::Find(const Key& key)
+{
+    for (Entry& entry : m_entries)
+        if (entry.key == key)
+            return &entry;
+    return nullptr;
+}
+
 VkPipeline PipelineCache::Get(VkPipelineLayout layout, const PipelineState& state)
 {
-    const Key key = state.capture
-                        ? Key{state.vertex.serial, state.geometry.serial, 0, state.input.serial, state.topology,
-                              VK_FORMAT_UNDEFINED, VK_FORMAT_UNDEFINED, VK_SAMPLE_COUNT_1_BIT, true}
-                        : Key{state.vertex.serial, state.geometry.serial, state.pixel.serial, state.input.serial,
-                              state.topology,      state.colorFormat,     state.depthFormat, state.samples,
-                              false};
-    for (const Entry& entry : m_entries)
-        if (entry.key == key)
-            return entry.pipeline.Get();
-    UniquePipeline pipeline = state.capture ? BuildCapture(layout, state) : Build(layout, state);
-    m_entries.push_back(Entry{key, std::move(pipeline)});
+    const Key key = KeyOf(state);
+    std::unique_lock lock(m_mutex);
+    Entry* entry = Find(key);
+    if (entry && entry->pending) {
+        const auto queued =
+            std::find_if(m_queue.begin(), m_queue.end(), [&key](const Job& job) { return job.key == key; });
+        if (queued != m_queue.end()) {
+            // Not started yet: built here rather than waited for.
+            m_queue.erase(queued);
+            std::erase_if(m_entries, [&key](const Entry& other) { return other.key == key; });
+        } else {
+            m_changed.wait(lock, [&] {
+                entry = Find(key);
+                return !entry || !entry->pending;
+            });
+        }
+        entry = Find(key);
+    }
+    if (entry) {
+        if (!entry->problem.empty()) {
+            std::fprintf(stderr, "Direct3D 11: draws skipped: %s\n", entry->problem.c_str());
+            entry->problem.clear();
+        }
+        return entry->pipeline.Get();
+    }
+    // Built here; the worker only finishes pipelines under way meanwhile.
+    lock.unlock();
+    std::string problem;
+    UniquePipeline pipeline = BuildAny(layout, state, problem);
+    ++m_builtOnRequest;
+    if (!problem.empty())
+        std::fprintf(stderr, "Direct3D 11: draws skipped: %s\n", problem.c_str());
+    lock.lock();
+    m_entries.push_back(Entry{key, std::move(pipeline), false, {}});
     return m_entries.back().pipeline.Get();
+}
+
+void PipelineCache::Prepare(VkPipelineLayout layout, const PipelineState& state)
+{
+    if (!m_ahead)
+        return;
+    const Key key = KeyOf(state);
+    {
+        const std::lock_guard lock(m_mutex);
+        if (Find(key))
+            return;
+        try {
+            m_entries.push_back(Entry{key, {}, true, {}});
+            m_queue.push_back(Job{key, layout, state});
+            if (!m_worker.joinable())
+                m_worker = std::thread(&PipelineCache::Work, this);
+        } catch (...) {
+            // Without memory or a thread, the draw builds it as before.
+            std::erase_if(m_queue, [&key](const Job& job) { return job.key == key; });
+            std::erase_if(m_entries, [&key](const Entry& entry) { return entry.key == key; });
+            return;
+        }
+    }
+    m_changed.notify_all();
+}
+
+void PipelineCache::Work()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+        if (m_stop)
+            return;
+        Job job = m_queue.front();
+        m_queue.pop_front();
+        m_building = true;
+        m_buildingKey = job.key;
+        lock.unlock();
+        std::string problem;
+        UniquePipeline pipeline;
+        bool failed = false;
+        try {
+            pipeline = BuildAny(job.layout, job.state, problem);
+        } catch (...) {
+            // Left for the draw: it builds the pipeline again and meets
+            // the failure where it can report it.
+            failed = true;
+        }
+        lock.lock();
+        m_building = false;
+        if (Entry* entry = Find(job.key)) {
+            if (failed) {
+                std::erase_if(m_entries, [&job](const Entry& other) { return other.key == job.key; });
+            } else {
+                entry->pipeline = std::move(pipeline);
+                entry->problem = std::move(problem);
+                entry->pending = false;
+            }
+        }
+        m_changed.notify_all();
+    }
+}
+
+void PipelineCache::Settle()
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_queue.empty() && !m_building; });
 }
 
 void PipelineCache::Forget(std::uint64_t serial, Frames& frames) noexcept
 {
-    auto uses = [serial](const Entry& entry) {
-        return entry.key.vertex == serial || entry.key.geometry == serial || entry.key.pixel == serial ||
-               entry.key.input == serial;
-    };
+    std::unique_lock lock(m_mutex);
+    std::erase_if(m_queue, [serial](const Job& job) { return job.key.Uses(serial); });
+    // What the worker builds reads the shader or layout: it stays until then.
+    m_changed.wait(lock, [&] { return !m_building || !m_buildingKey.Uses(serial); });
     for (Entry& entry : m_entries)
-        if (uses(entry) && entry.pipeline)
+        if (entry.key.Uses(serial) && entry.pipeline)
             frames.Retire(std::move(entry.pipeline));
-    std::erase_if(m_entries, uses);
+    std::erase_if(m_entries, [serial](const Entry& entry) { return entry.key.Uses(serial); });
 }
 
-UniquePipeline PipelineCache::Build(VkPipelineLayout layout, const PipelineState& state) const
+UniquePipeline PipelineCache::BuildAny(VkPipelineLayout layout, const PipelineState& state,
+                                       std::string& problem) const
+{
+    return state.capture ? BuildCapture(layout, state) : Build(layout, state, problem);
+}
+
+UniquePipeline PipelineCache::Build(VkPipelineLayout layout, const PipelineState& state,
+                                    std::string& problem) const
 {
     // A stage that reads its inputs in another order than the stage before
     // it writes them runs as a module linked for this pipeline; a pipeline
@@ -107,10 +235,10 @@ UniquePipeline PipelineCache::Build(VkPipelineLayout layout, const PipelineState
     VkShaderModule pixel = VK_NULL_HANDLE;
     UniqueShaderModule linkedGeometry;
     UniqueShaderModule linkedPixel;
-    if (state.geometry.module && !Link(m_device, state.vertex, state.geometry, geometry, linkedGeometry))
+    if (state.geometry.module && !Link(m_device, state.vertex, state.geometry, geometry, linkedGeometry, problem))
         return {};
     const StageModule& beforePixel = state.geometry.module ? state.geometry : state.vertex;
-    if (state.pixel.module && !Link(m_device, beforePixel, state.pixel, pixel, linkedPixel))
+    if (state.pixel.module && !Link(m_device, beforePixel, state.pixel, pixel, linkedPixel, problem))
         return {};
 
     std::array<VkPipelineShaderStageCreateInfo, 3> stages{};

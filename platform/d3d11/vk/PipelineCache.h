@@ -6,7 +6,12 @@
 #include "platform/d3d11/vk/Handle.h"
 #include "platform/d3d11/vk/Spirv.h"
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace d3d11::vk {
@@ -46,11 +51,19 @@ struct PipelineState {
     bool capture = false;
 };
 
+// Pipelines can also be built ahead, on a worker of the cache's own, for a
+// state a draw is expected to ask for: the draw then finds its pipeline
+// ready, or waits only for the rest of its building. Every member is called
+// from one thread; the worker is beneath it.
 class PipelineCache {
 public:
-    explicit PipelineCache(VkDevice device) : m_device(device) { m_entries.reserve(16); }
+    // ahead: whether Prepare builds on the worker; when it does not, every
+    // pipeline is built by the Get that asks for it.
+    PipelineCache(VkDevice device, bool ahead);
     PipelineCache(const PipelineCache&) = delete;
     PipelineCache& operator=(const PipelineCache&) = delete;
+    // Waits for the pipeline being built ahead, if any.
+    ~PipelineCache();
 
     // The pipeline for state, built on first use. Each stage reads the
     // previous stage's outputs by semantic. VK_NULL_HANDLE when a stage reads
@@ -60,9 +73,23 @@ public:
     // clip position the layer can capture. Throws VulkanError.
     VkPipeline Get(VkPipelineLayout layout, const PipelineState& state);
 
+    // Starts building the pipeline for state on the worker, unless it is
+    // built or under way already. Whatever state names must stay alive
+    // until Forget is called for it. A failure is left for Get to meet.
+    void Prepare(VkPipelineLayout layout, const PipelineState& state);
+
     // Takes out every pipeline built with the shader or layout serial, to be
-    // destroyed once the device is done with it.
+    // destroyed once the device is done with it; one being built ahead with
+    // it is waited for, one waiting to be built is dropped.
     void Forget(std::uint64_t serial, Frames& frames) noexcept;
+
+    // Whether Prepare builds from now on.
+    void SetBuildAhead(bool ahead) { m_ahead = ahead; }
+    // Waits until nothing is being built ahead or waiting to be.
+    void Settle();
+    // How many pipelines Get had to build itself, rather than find built
+    // ahead (or being built).
+    std::uint64_t BuiltOnRequest() const { return m_builtOnRequest; }
 
 private:
     struct Key {
@@ -72,17 +99,43 @@ private:
         VkSampleCountFlagBits samples;
         bool capture;
         bool operator==(const Key&) const = default;
+        bool Uses(std::uint64_t serial) const
+        {
+            return vertex == serial || geometry == serial || pixel == serial || input == serial;
+        }
     };
     struct Entry {
         Key key;
         UniquePipeline pipeline; // null when the stages do not link
+        bool pending = false;    // queued or being built on the worker
+        std::string problem;     // why the stages do not link, said on first use
+    };
+    struct Job {
+        Key key;
+        VkPipelineLayout layout;
+        PipelineState state;
     };
 
-    UniquePipeline Build(VkPipelineLayout layout, const PipelineState& state) const;
+    static Key KeyOf(const PipelineState& state);
+    Entry* Find(const Key& key);
+    // Builds state's pipeline; problem says why the stages do not link.
+    UniquePipeline BuildAny(VkPipelineLayout layout, const PipelineState& state, std::string& problem) const;
+    UniquePipeline Build(VkPipelineLayout layout, const PipelineState& state, std::string& problem) const;
     UniquePipeline BuildCapture(VkPipelineLayout layout, const PipelineState& state) const;
+    void Work();
 
     VkDevice m_device;
+    bool m_ahead;
+    std::uint64_t m_builtOnRequest = 0;
+
+    std::mutex m_mutex; // guards everything below and m_entries' pending ones
+    std::condition_variable m_changed;
     std::vector<Entry> m_entries;
+    std::deque<Job> m_queue;
+    bool m_building = false;
+    Key m_buildingKey{};
+    bool m_stop = false;
+    std::thread m_worker; // started by the first Prepare
 };
 
 } // namespace d3d11::vk
