@@ -53,18 +53,6 @@ void RecordDrawCall(VkCommandBuffer commands, const DrawCall& draw)
 
 } // namespace
 
-UniqueShaderModule CreateShaderModule(VkDevice device, const std::vector<std::uint32_t>& code)
-{
-    const VkShaderModuleCreateInfo info{
-        .sType = VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO,
-        .codeSize = code.size() * sizeof(std::uint32_t),
-        .pCode = code.data(),
-    };
-    VkShaderModule module = VK_NULL_HANDLE;
-    Check(vkCreateShaderModule(device, &info, nullptr, &module), "vkCreateShaderModule");
-    return UniqueShaderModule(device, module);
-}
-
 void Context::SetTargets(Target* color, Target* depth)
 {
     EndRendering();

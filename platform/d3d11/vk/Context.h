@@ -168,7 +168,4 @@ private:
     Recorded m_captured; // the pre-pass's bindings
 };
 
-// A shader module of code. Throws VulkanError.
-UniqueShaderModule CreateShaderModule(VkDevice device, const std::vector<std::uint32_t>& code);
-
 } // namespace d3d11::vk

@@ -53,7 +53,15 @@ bool Link(VkDevice device, const StageModule& producer, const StageModule& consu
         return false;
     if (moves.empty())
         return true;
-    const std::vector<std::uint32_t> code = Relocate(*consumer.code, moves);
+    made = CreateShaderModule(device, Relocate(*consumer.code, moves));
+    linked = made.Get();
+    return true;
+}
+
+} // namespace
+
+UniqueShaderModule CreateShaderModule(VkDevice device, const std::vector<std::uint32_t>& code)
+{
     const VkShaderModuleCreateInfo info{
         .sType = VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO,
         .codeSize = code.size() * sizeof(std::uint32_t),
@@ -61,12 +69,8 @@ bool Link(VkDevice device, const StageModule& producer, const StageModule& consu
     };
     VkShaderModule module = VK_NULL_HANDLE;
     Check(vkCreateShaderModule(device, &info, nullptr, &module), "vkCreateShaderModule");
-    made = UniqueShaderModule(device, module);
-    linked = module;
-    return true;
+    return UniqueShaderModule(device, module);
 }
-
-} // namespace
 
 PipelineCache::PipelineCache(VkDevice device, bool ahead) : m_device(device), m_ahead(ahead)
 {

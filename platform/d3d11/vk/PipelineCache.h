@@ -16,6 +16,10 @@
 
 namespace d3d11::vk {
 
+// A shader module of code. Throws VulkanError.
+UniqueShaderModule CreateShaderModule(VkDevice device, const std::vector<std::uint32_t>& code);
+
+
 // A shader stage as a pipeline needs it.
 struct StageModule {
     std::uint64_t serial = 0; // unique per shader object, 0 for none
