@@ -14,27 +14,12 @@ import shutil
 import tempfile
 import time
 
+from HostileShaders import expression_beyond_memory, exponential_macros, nested_expressions
 from Support import Failure, Program, Shot, arguments, case, expect, is_yellow, run_test, view_band
 
 SHADERS = ("VertexShader.hlsl", "Geometry_Shader.hlsl", "PixelShader.hlsl")
 # How long the compiler may take before the program stops it, with room to spare.
 COMPILE_TIMEOUT = 60.0
-
-
-def nested_expressions():
-    depth = 100000
-    return "float4 PS() : SV_Target { return float4(1, 1, 0, " + "(" * depth + "1" + ")" * depth + "); }\n"
-
-
-def exponential_macros():
-    lines = ["#define E0"] + [f"#define E{i} E{i - 1} E{i - 1}" for i in range(1, 65)]
-    return "\n".join(lines) + "\nE64\nfloat4 PS() : SV_Target { return float4(1, 1, 0, 1); }\n"
-
-
-def expression_beyond_memory():
-    lines = ["#define T0 p.x +"] + [f"#define T{i} T{i - 1} T{i - 1}" for i in range(1, 41)]
-    return "\n".join(lines) + "\nfloat4 PS(float4 p : SV_Position) : SV_Target { return float4(T40 p.x, 1, 0, 1); }\n"
-
 
 CASES = [
     ("nested expressions", "VertexShader.hlsl", nested_expressions),

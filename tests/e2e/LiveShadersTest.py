@@ -18,6 +18,7 @@ import shutil
 import tempfile
 import time
 
+from HostileShaders import exponential_macros, nested_expressions
 from Support import Program, Shot, arguments, case, expect, is_yellow, run_test, view_band
 
 CHANGE_TIMEOUT = 2.0
@@ -50,16 +51,6 @@ float4 PS(PixelIn input) : SV_Target
     return float4(input.color, 1.0f)
 }
 """
-
-
-def nested_expressions():
-    depth = 100000
-    return "float4 PS() : SV_Target { return float4(1, 1, 0, " + "(" * depth + "1" + ")" * depth + "); }\n"
-
-
-def exponential_macros():
-    lines = ["#define E0"] + [f"#define E{i} E{i - 1} E{i - 1}" for i in range(1, 65)]
-    return "\n".join(lines) + "\nE64\nfloat4 PS() : SV_Target { return float4(1, 1, 0, 1); }\n"
 
 
 def is_magenta(r, g, b):
