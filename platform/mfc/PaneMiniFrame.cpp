@@ -88,7 +88,9 @@ PaneMiniFrame::PaneMiniFrame(QToolBar* bar, QMainWindow* window) : QObject(bar),
     // A bar floating since start-up was shown before the frame: without a
     // window manager to keep tool windows above their frame, the frame
     // would cover it and its caption.
-    window->window()->installEventFilter(this);
+    QWidget* topLevel = window->window();
+    topLevel->installEventFilter(this);
+    m_topLevel = topLevel;
     caption->installEventFilter(this);
     m_title->installEventFilter(this);
 }
@@ -236,7 +238,8 @@ bool PaneMiniFrame::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-    if (m_window && watched == m_window->window()) {
+    // Compared only: the frame may be on its way out.
+    if (watched == m_topLevel) {
         // Raised once the frame's own mapping is under way, which the show
         // event comes before.
         if (event->type() == QEvent::Show)

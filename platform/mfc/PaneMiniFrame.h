@@ -70,6 +70,7 @@ private:
     QToolBar* m_bar;
     QPointer<QMainWindow> m_window;
     QPointer<QWidget> m_caption;
+    const QObject* m_topLevel = nullptr; // the frame's window, whose showing raises a floating bar
     QLabel* m_title = nullptr;
     QToolButton* m_close = nullptr;
     int m_area = 0; // Qt::ToolBarArea it was docked on
