@@ -229,9 +229,15 @@ bool PaneMiniFrame::eventFilter(QObject* watched, QEvent* event)
             LayOutCaption();
             break;
         case QEvent::Resize:
-        case QEvent::Hide:
         case QEvent::WindowTitleChange:
             LayOutCaption();
+            break;
+        case QEvent::Hide:
+            // A hidden bar shows no caption. Asked nothing here: a bar
+            // floating when the program ends is hidden while it is being
+            // destroyed, no longer a toolbar.
+            if (m_caption)
+                m_caption->hide();
             break;
         default:
             break;
