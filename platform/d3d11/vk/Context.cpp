@@ -36,13 +36,6 @@ std::uint32_t VerticesPerPrimitive(VkPrimitiveTopology topology)
 
 // Whether consumer reads every output of producer, each by its semantic: a
 // state guessed ahead is built only from stages that fit each other so.
-bool LinksExactly(const StageModule& producer, const StageModule& consumer)
-{
-    std::vector<Relocation> moves;
-    return consumer.info->inputs.size() == producer.info->outputs.size() &&
-           LinkStages(*producer.info, *consumer.info, moves).empty();
-}
-
 void RecordDrawCall(VkCommandBuffer commands, const DrawCall& draw)
 {
     if (draw.indexed)
@@ -107,10 +100,6 @@ void Context::Prepare() noexcept
         .samples = sampled->Samples(),
     };
     if (!state.vertex.module)
-        return;
-    const StageModule& beforePixel = state.geometry.module ? state.geometry : state.vertex;
-    if ((state.geometry.module && !LinksExactly(state.vertex, state.geometry)) ||
-        (state.pixel.module && !LinksExactly(beforePixel, state.pixel)))
         return;
     m_core.Pipelines().Prepare(m_core.PipelineLayout(), state);
     // A bounded frame's draws are also captured.

@@ -58,6 +58,22 @@ bool Link(VkDevice device, const StageModule& producer, const StageModule& consu
     return true;
 }
 
+// Whether consumer reads every output of producer, as it is: the rule for a
+// state guessed ahead, which the program may never draw.
+bool LinksExactly(const StageModule& producer, const StageModule& consumer)
+{
+    std::vector<Relocation> moves;
+    return consumer.info->inputs.size() == producer.info->outputs.size() &&
+           LinkStages(*producer.info, *consumer.info, moves).empty();
+}
+
+bool LinksExactly(const PipelineState& state)
+{
+    const StageModule& beforePixel = state.geometry.module ? state.geometry : state.vertex;
+    return (!state.geometry.module || LinksExactly(state.vertex, state.geometry)) &&
+           (!state.pixel.module || LinksExactly(beforePixel, state.pixel));
+}
+
 } // namespace
 
 UniqueShaderModule CreateShaderModule(VkDevice device, const std::vector<std::uint32_t>& code)
@@ -151,7 +167,9 @@ void PipelineCache::Prepare(VkPipelineLayout layout, const PipelineState& state)
     const Key key = KeyOf(state);
     {
         const std::lock_guard lock(m_mutex);
-        if (Find(key))
+        // Known states cost a lookup: the stages are checked once, for a
+        // state not seen before.
+        if (Find(key) || !LinksExactly(state))
             return;
         try {
             m_entries.push_back(Entry{key, {}, true, {}});

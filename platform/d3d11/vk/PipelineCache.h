@@ -78,7 +78,8 @@ public:
     VkPipeline Get(VkPipelineLayout layout, const PipelineState& state);
 
     // Starts building the pipeline for state on the worker, unless it is
-    // built or under way already. Whatever state names must stay alive
+    // built or under way already, or a stage of it leaves an output of the
+    // stage before unread (a guess the program may never draw). Whatever state names must stay alive
     // until Forget is called for it. A failure is left for Get to meet.
     void Prepare(VkPipelineLayout layout, const PipelineState& state);
 
