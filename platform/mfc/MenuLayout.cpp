@@ -1,5 +1,7 @@
 #include "platform/mfc/MenuLayout.h"
 
+#include "platform/mfc/SettingBytes.h"
+
 #include <algorithm>
 #include <set>
 #include <string>
@@ -7,23 +9,11 @@
 namespace {
 
 constexpr BYTE kTag[4] = {'K', 'M', 'N', 'L'};
-constexpr size_t kMaxText = 255;
 
 enum ItemKind : BYTE { kSeparator = 0, kCommand = 1, kPopup = 2 };
 
-class Writer {
+class Writer : public mfc::SettingBytesWriter {
 public:
-    void Byte(BYTE value) { m_bytes.push_back(value); }
-    void Word(WORD value)
-    {
-        Byte(static_cast<BYTE>(value & 0xFF));
-        Byte(static_cast<BYTE>(value >> 8));
-    }
-    void Dword(DWORD value)
-    {
-        Word(static_cast<WORD>(value & 0xFFFF));
-        Word(static_cast<WORD>(value >> 16));
-    }
     // Items past the limits are left out, so the reader takes what is
     // written.
     void Items(const std::vector<MENUITEMTEMPLATE>& all, size_t depth, size_t& total)
@@ -40,10 +30,7 @@ public:
             const MENUITEMTEMPLATE& item = items[i];
             if (item.mtOption & MF_POPUP) {
                 Byte(kPopup);
-                const size_t length = std::min(item.mtString.size(), kMaxText);
-                Byte(static_cast<BYTE>(length));
-                for (size_t c = 0; c < length; ++c)
-                    Byte(static_cast<BYTE>(item.mtString[c]));
+                ShortText(item.mtString);
                 Items(item.popup, depth + 1, total);
             } else if (item.mtOption & MF_SEPARATOR) {
                 Byte(kSeparator);
@@ -53,42 +40,15 @@ public:
             }
         }
     }
-    std::vector<BYTE> Take() { return std::move(m_bytes); }
-
-private:
-    std::vector<BYTE> m_bytes;
 };
 
 // Every read checks the bytes left, and every count is checked against its
 // limits and the bytes left (an item takes at least one byte) before
 // anything is allocated.
-class Reader {
+class Reader : public mfc::SettingBytesReader {
 public:
-    explicit Reader(std::span<const BYTE> bytes) : m_bytes(bytes) {}
+    using SettingBytesReader::SettingBytesReader;
 
-    bool Byte(BYTE& value)
-    {
-        if (m_at >= m_bytes.size())
-            return false;
-        value = m_bytes[m_at++];
-        return true;
-    }
-    bool Word(WORD& value)
-    {
-        BYTE lo = 0, hi = 0;
-        if (!Byte(lo) || !Byte(hi))
-            return false;
-        value = static_cast<WORD>(lo | (hi << 8));
-        return true;
-    }
-    bool Dword(DWORD& value)
-    {
-        WORD lo = 0, hi = 0;
-        if (!Word(lo) || !Word(hi))
-            return false;
-        value = static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16);
-        return true;
-    }
     bool Items(std::vector<MENUITEMTEMPLATE>& items, size_t depth, size_t& total)
     {
         WORD count = 0;
@@ -111,12 +71,9 @@ public:
                     return false;
                 item.mtID = static_cast<UINT>(nID);
             } else if (kind == kPopup) {
-                BYTE length = 0;
-                if (depth >= MenuLayout::kMaxDepth || !Byte(length) || length > Left())
+                if (depth >= MenuLayout::kMaxDepth || !ShortText(item.mtString))
                     return false;
                 item.mtOption = MF_POPUP;
-                item.mtString.assign(reinterpret_cast<const char*>(m_bytes.data() + m_at), length);
-                m_at += length;
                 if (!Items(item.popup, depth + 1, total))
                     return false;
             } else {
@@ -127,11 +84,6 @@ public:
         items = std::move(read);
         return true;
     }
-    size_t Left() const { return m_bytes.size() - m_at; }
-
-private:
-    std::span<const BYTE> m_bytes;
-    size_t m_at = 0;
 };
 
 bool Sanitize(std::vector<MENUITEMTEMPLATE>& items, UINT menuId, const MenuCommandSource& source)

@@ -1,5 +1,7 @@
 #include "platform/mfc/ToolBarLayout.h"
 
+#include "platform/mfc/SettingBytes.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <set>
@@ -9,23 +11,11 @@ namespace {
 constexpr BYTE kTag[4] = {'K', 'T', 'B', 'L'};
 constexpr size_t kMaxButtons = ToolBarLayout::kMaxButtons;
 constexpr size_t kMaxBars = ToolBarLayout::kMaxUserBars;
-constexpr size_t kMaxName = 255;
 // A button is its command and its image, four bytes each.
 constexpr size_t kButtonBytes = 8;
 
-class Writer {
+class Writer : public mfc::SettingBytesWriter {
 public:
-    void Byte(BYTE value) { m_bytes.push_back(value); }
-    void Word(WORD value)
-    {
-        Byte(static_cast<BYTE>(value & 0xFF));
-        Byte(static_cast<BYTE>(value >> 8));
-    }
-    void Dword(DWORD value)
-    {
-        Word(static_cast<WORD>(value & 0xFFFF));
-        Word(static_cast<WORD>(value >> 16));
-    }
     void Buttons(const std::vector<ToolBarLayoutButton>& buttons)
     {
         const size_t count = std::min(buttons.size(), kMaxButtons);
@@ -34,56 +24,18 @@ public:
             Dword(buttons[i].nID);
             Dword(static_cast<DWORD>(buttons[i].iUserImage));
             Byte(static_cast<BYTE>((buttons[i].bImage ? 1 : 0) | (buttons[i].bText ? 2 : 0)));
-            const size_t length = std::min(buttons[i].strText.size(), kMaxName);
-            Byte(static_cast<BYTE>(length));
-            for (size_t c = 0; c < length; ++c)
-                Byte(static_cast<BYTE>(buttons[i].strText[c]));
+            ShortText(buttons[i].strText);
         }
     }
-    std::vector<BYTE> Take() { return std::move(m_bytes); }
-
-private:
-    std::vector<BYTE> m_bytes;
 };
 
 // Every read checks the bytes left, and every count is checked against its
 // limit and the bytes left before anything is allocated, so a short or
 // forged value stops the reader at once.
-class Reader {
+class Reader : public mfc::SettingBytesReader {
 public:
-    explicit Reader(std::span<const BYTE> bytes) : m_bytes(bytes) {}
+    using SettingBytesReader::SettingBytesReader;
 
-    bool Byte(BYTE& value)
-    {
-        if (m_at >= m_bytes.size())
-            return false;
-        value = m_bytes[m_at++];
-        return true;
-    }
-    bool Word(WORD& value)
-    {
-        BYTE lo = 0, hi = 0;
-        if (!Byte(lo) || !Byte(hi))
-            return false;
-        value = static_cast<WORD>(lo | (hi << 8));
-        return true;
-    }
-    bool Dword(DWORD& value)
-    {
-        WORD lo = 0, hi = 0;
-        if (!Word(lo) || !Word(hi))
-            return false;
-        value = static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16);
-        return true;
-    }
-    bool Text(size_t length, std::string& text)
-    {
-        if (m_bytes.size() - m_at < length)
-            return false;
-        text.assign(reinterpret_cast<const char*>(m_bytes.data() + m_at), length);
-        m_at += length;
-        return true;
-    }
     // Version 1 buttons are a command and an image only.
     bool Buttons(std::vector<ToolBarLayoutButton>& buttons, WORD version)
     {
@@ -100,8 +52,8 @@ public:
             button.nID = static_cast<UINT>(nID);
             button.iUserImage = static_cast<int>(static_cast<std::int32_t>(image));
             if (version >= 2) {
-                BYTE shows = 0, length = 0;
-                if (!Byte(shows) || shows > 3 || !Byte(length) || !Text(length, button.strText))
+                BYTE shows = 0;
+                if (!Byte(shows) || shows > 3 || !ShortText(button.strText))
                     return false;
                 button.bImage = (shows & 1) != 0;
                 button.bText = (shows & 2) != 0;
@@ -111,11 +63,6 @@ public:
         buttons = std::move(read);
         return true;
     }
-    size_t Left() const { return m_bytes.size() - m_at; }
-
-private:
-    std::span<const BYTE> m_bytes;
-    size_t m_at = 0;
 };
 
 } // namespace
@@ -135,10 +82,7 @@ std::vector<BYTE> EncodeToolBarLayout(const ToolBarLayout& layout)
         const ToolBarLayoutBar& bar = layout.userBars[i];
         out.Dword(bar.nID);
         out.Byte(bar.bVisible ? 1 : 0);
-        const size_t length = std::min(bar.strName.size(), kMaxName);
-        out.Byte(static_cast<BYTE>(length));
-        for (size_t c = 0; c < length; ++c)
-            out.Byte(static_cast<BYTE>(bar.strName[c]));
+        out.ShortText(bar.strName);
         out.Buttons(bar.buttons);
     }
     return out.Take();
@@ -173,9 +117,9 @@ ToolBarLayoutRead DecodeToolBarLayout(std::span<const BYTE> bytes, ToolBarLayout
     for (BYTE i = 0; i < bars; ++i) {
         ToolBarLayoutBar bar;
         DWORD nID = 0;
-        BYTE visible = 0, length = 0;
-        if (!in.Dword(nID) || !in.Byte(visible) || visible > 1 || !in.Byte(length) ||
-            !in.Text(length, bar.strName) || !in.Buttons(bar.buttons, version))
+        BYTE visible = 0;
+        if (!in.Dword(nID) || !in.Byte(visible) || visible > 1 || !in.ShortText(bar.strName) ||
+            !in.Buttons(bar.buttons, version))
             return ToolBarLayoutRead::Damaged;
         bar.nID = static_cast<UINT>(nID);
         bar.bVisible = visible;
