@@ -1,6 +1,6 @@
 // The size-independent half of the view's renderer: shaders, input layout,
 // the figure's buffers and the three constant buffers.
-#include "platform/d3d11/D3DX11.h"
+#include "platform/d3dx11/D3DX11.h"
 #include "render/Matrix.h"
 #include "view/KinetropeView.h"
 

@@ -5,9 +5,9 @@
 
 #include "figure/AnimationClock.h"
 #include "figure/StickFigure.h"
-#include "platform/d3d11/D3DX11.h"
-#include "platform/d3dx11/ShaderWatch.h"
 #include "platform/d3d11/d3d11.h"
+#include "platform/d3dx11/D3DX11.h"
+#include "platform/d3dx11/ShaderWatch.h"
 #include "platform/mfc/Mfc.h"
 
 #include <string>

@@ -16,8 +16,8 @@
 //
 // Usage: shader_compiler_bench [rounds]
 
-#include "platform/d3d11/HlslToSpirv.h"
-#include "platform/d3d11/ShaderCompilerProcess.h"
+#include "platform/d3dx11/HlslToSpirv.h"
+#include "platform/d3dx11/ShaderCompilerProcess.h"
 
 #include <algorithm>
 #include <chrono>

@@ -3,8 +3,8 @@
 // its shaders, its six figure buffers and three constant buffers, and a
 // swap chain presenting into an offscreen layer window.
 
-#include "platform/d3d11/D3DX11.h"
 #include "platform/d3d11/d3d11.h"
+#include "platform/d3dx11/D3DX11.h"
 #include "platform/win32/LayerWindow.h"
 
 #include <memory>

@@ -2,7 +2,6 @@
 // ID3D10Blob: a block of bytes owned by the blob, 4-byte aligned.
 
 #include "platform/d3d11/ComObject.h"
-#include "platform/d3d11/D3DX11.h"
 
 #include <memory>
 #include <string_view>

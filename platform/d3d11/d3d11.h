@@ -195,6 +195,16 @@ struct D3D11_BOX {
 inline constexpr IID IID_ID3D11Texture2D = {
     0x6f15aaf2, 0xd208, 0x4e89, {0x9a, 0xb4, 0x48, 0x95, 0x35, 0xd3, 0x4f, 0x9c}};
 
+// A block of bytes: compiled bytecode or a compiler's messages. Direct3D's
+// own type (d3d11.h brings it from d3dcommon.h); the D3DX11 compiler
+// returns it.
+struct ID3D10Blob : IUnknown {
+    virtual LPVOID GetBufferPointer() = 0;
+    virtual SIZE_T GetBufferSize() = 0;
+};
+using ID3DBlob = ID3D10Blob;
+using LPD3D10BLOB = ID3D10Blob*;
+
 struct ID3D11Device;
 
 // An object created by a device.

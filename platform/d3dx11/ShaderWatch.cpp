@@ -7,8 +7,8 @@
 
 #include "platform/d3dx11/ShaderWatch.h"
 
-#include "platform/d3d11/ShaderSources.h"
 #include "platform/d3d11/vk/Spirv.h"
+#include "platform/d3dx11/ShaderSources.h"
 #include "platform/win32/MessageQueue.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 // compiled again while the program runs. The platform watches and compiles
 // on a thread of its own; the caller only hears a posted window message.
 
-#include "platform/d3d11/D3DX11.h"
+#include "platform/d3dx11/D3DX11.h"
 
 using HANDLE = void*;
 

@@ -3,7 +3,7 @@
 // validation layer on through every switch of shaders.
 #include "doc/KinetropeDoc.h"
 #include "platform/d3d11/Validation.h"
-#include "platform/d3d11/tests/HostileShaders.h"
+#include "platform/d3dx11/tests/HostileShaders.h"
 #include "platform/win32/LayerWindow.h"
 #include "view/KinetropeView.h"
 

@@ -7,7 +7,7 @@
 
 #include "app/KinetropeApp.h"
 #include "frame/MainFrame.h"
-#include "platform/d3d11/tests/HostileShaders.h"
+#include "platform/d3dx11/tests/HostileShaders.h"
 #include "platform/win32/LayerWindow.h"
 #include "res/Resource.h"
 #include "tests/shell/ProgramEnvironment.h"

@@ -2,6 +2,7 @@
 
 #include "platform/d3d11/Device.h"
 #include "platform/d3d11/SwapChain.h"
+#include "platform/d3dx11/D3DX11.h"
 #include "platform/win32/LayerPresenter.h"
 
 #include <cstdio>

@@ -3,7 +3,6 @@
 // with the validation layer on. Every test fails on a validation message and
 // on an object of the layer left alive after it.
 
-#include "platform/d3d11/D3DX11.h"
 #include "platform/d3d11/Validation.h"
 #include "platform/d3d11/d3d11.h"
 #include "platform/win32/LayerWindow.h"

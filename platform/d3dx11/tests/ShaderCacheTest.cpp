@@ -4,9 +4,10 @@
 // that cannot be used only means compiling every time, and failures are
 // never kept. Each test has a cache folder of its own.
 
-#include "platform/d3d11/ShaderCache.h"
-#include "platform/d3d11/ShaderCompilerProcess.h"
 #include "platform/d3d11/tests/D3DFixture.h"
+#include "platform/d3dx11/D3DX11.h"
+#include "platform/d3dx11/ShaderCache.h"
+#include "platform/d3dx11/ShaderCompilerProcess.h"
 
 #include <chrono>
 #include <cstdlib>

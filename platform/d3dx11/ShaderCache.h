@@ -12,7 +12,7 @@
 // entries used last. Safe to call from any thread.
 // Platform-internal: only code under platform/ includes this header.
 
-#include "platform/d3d11/HlslToSpirv.h"
+#include "platform/d3dx11/HlslToSpirv.h"
 
 #include <filesystem>
 #include <functional>

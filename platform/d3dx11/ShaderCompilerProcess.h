@@ -8,7 +8,7 @@
 // The process stays up between requests and is started again after one
 // failed. Safe to call from any thread; requests are served one at a time.
 
-#include "platform/d3d11/HlslToSpirv.h"
+#include "platform/d3dx11/HlslToSpirv.h"
 
 #include <chrono>
 #include <cstddef>

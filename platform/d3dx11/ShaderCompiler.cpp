@@ -6,10 +6,10 @@
 // cache of compiled shaders (ShaderCache.h) without the compiler.
 
 #include "platform/d3d11/Blob.h"
-#include "platform/d3d11/D3DX11.h"
-#include "platform/d3d11/ShaderCache.h"
-#include "platform/d3d11/ShaderCompilerProcess.h"
-#include "platform/d3d11/ShaderSources.h"
+#include "platform/d3dx11/D3DX11.h"
+#include "platform/d3dx11/ShaderCache.h"
+#include "platform/d3dx11/ShaderCompilerProcess.h"
+#include "platform/d3dx11/ShaderSources.h"
 
 #include <cerrno>
 #include <cstring>

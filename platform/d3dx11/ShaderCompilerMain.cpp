@@ -6,8 +6,8 @@
 // the clock and kills it past either bound; it bounds its own processor time
 // per request.
 
-#include "platform/d3d11/HlslToSpirv.h"
-#include "platform/d3d11/ShaderCompilerProtocol.h"
+#include "platform/d3dx11/HlslToSpirv.h"
+#include "platform/d3dx11/ShaderCompilerProtocol.h"
 
 #include <cstdio>
 #include <new>

@@ -2,7 +2,7 @@
 // constant-buffer registers moved to that stage's own bindings and the input
 // semantics kept in the module.
 
-#include "platform/d3d11/HlslToSpirv.h"
+#include "platform/d3dx11/HlslToSpirv.h"
 
 #include "platform/d3d11/vk/PipelineLayout.h"
 

@@ -1,16 +1,9 @@
 #pragma once
-// The D3DX11 shader compiler call the program uses and the blob it returns.
-// The bytecode is SPIR-V for the platform's Vulkan device.
+// The D3DX11 shader compiler call the program uses. It returns Direct3D's
+// blob (ID3D10Blob, d3d11.h); the bytecode is SPIR-V for the platform's
+// Vulkan device.
 
 #include "platform/d3d11/d3d11.h"
-
-// A block of bytes: compiled bytecode or the compiler's messages.
-struct ID3D10Blob : IUnknown {
-    virtual LPVOID GetBufferPointer() = 0;
-    virtual SIZE_T GetBufferSize() = 0;
-};
-using ID3DBlob = ID3D10Blob;
-using LPD3D10BLOB = ID3D10Blob*;
 
 struct D3D10_SHADER_MACRO {
     LPCSTR Name;

@@ -2,9 +2,10 @@
 // unbounded memory: each fails as an ordinary compile error of its file, and
 // the compiler serves the next request as before, from any thread.
 
-#include "platform/d3d11/ShaderCompilerProcess.h"
 #include "platform/d3d11/tests/D3DFixture.h"
-#include "platform/d3d11/tests/HostileShaders.h"
+#include "platform/d3dx11/D3DX11.h"
+#include "platform/d3dx11/ShaderCompilerProcess.h"
+#include "platform/d3dx11/tests/HostileShaders.h"
 
 #include <array>
 #include <thread>

@@ -2,6 +2,7 @@
 // failure a negative result with a message that says where and why.
 
 #include "platform/d3d11/tests/D3DFixture.h"
+#include "platform/d3dx11/D3DX11.h"
 
 #include <optional>
 

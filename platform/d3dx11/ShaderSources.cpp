@@ -1,4 +1,4 @@
-#include "platform/d3d11/ShaderSources.h"
+#include "platform/d3dx11/ShaderSources.h"
 
 #include <atomic>
 #include <mutex>

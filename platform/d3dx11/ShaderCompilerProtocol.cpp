@@ -1,4 +1,4 @@
-#include "platform/d3d11/ShaderCompilerProtocol.h"
+#include "platform/d3dx11/ShaderCompilerProtocol.h"
 
 #include <cerrno>
 

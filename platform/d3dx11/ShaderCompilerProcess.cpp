@@ -1,6 +1,6 @@
-#include "platform/d3d11/ShaderCompilerProcess.h"
+#include "platform/d3dx11/ShaderCompilerProcess.h"
 
-#include "platform/d3d11/ShaderCompilerProtocol.h"
+#include "platform/d3dx11/ShaderCompilerProtocol.h"
 
 #include <algorithm>
 #include <cerrno>
