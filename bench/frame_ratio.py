@@ -13,6 +13,7 @@ them in turn within every round, so that each meets the same load.
 
 import argparse
 import json
+import math
 import os
 import statistics
 import subprocess
@@ -69,7 +70,8 @@ def main():
             p, q = statistics.median(plain), statistics.median(program)
             name = f"{build}: " if len(args.builds) > 1 else ""
             print(f"{name}{width}x{height}: plain full frame {p:.2f} ms, program loop {q:.2f} ms "
-                  f"({1000 / q:.0f} fps), ratio {q / p:.3f}, bounded frames {min(shares):.0%} or more; "
+                  f"({1000 / q:.0f} fps), ratio {q / p:.3f}, bounded frames at least "
+                  f"{math.floor(min(shares) * 1000) / 10:.1f} %; "
                   f"load {loads[0]} -> {loads[1]}")
         if len(args.builds) > 1:
             # The baseline is the same plain-Vulkan frame in every build: all
