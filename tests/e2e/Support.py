@@ -353,11 +353,13 @@ def expect_validation_clean(output):
     expect(not problems, "validation messages:\n" + "\n".join(problems))
 
 
-def expect_sanitizers_clean(output):
-    """Fails on a sanitizer's report in the program's output (a sanitizer
-    build's program stops at its first, but one just before the test ends
-    the program would go unseen)."""
-    reports = [line for line in output.splitlines() if re.search(r"(WARNING|ERROR): \w+Sanitizer:", line)]
+def expect_sanitizers_clean(output, pid):
+    """Fails on a sanitizer's report about the program's process `pid` in
+    its output (a sanitizer build's program stops at its first, but one just
+    before the test ends the program would go unseen). The shader compiler's
+    process, which hostile sources may crash on purpose, writes there too."""
+    reports = [line for line in output.splitlines()
+               if re.search(rf"(=={pid}==ERROR: \w+Sanitizer:|WARNING: \w+Sanitizer: .*\(pid={pid}\))", line)]
     expect(not reports, "sanitizer reports:\n" + "\n".join(reports))
 
 
@@ -407,7 +409,7 @@ class Program:
         if kind is None:
             if self.validation:
                 expect_validation_clean(output)
-            expect_sanitizers_clean(output)
+            expect_sanitizers_clean(output, self.process.pid)
         elif output.strip():
             print(f"The program's output:\n{output}", file=sys.stderr)
         return False
