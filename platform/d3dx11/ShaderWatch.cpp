@@ -23,6 +23,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -225,18 +226,26 @@ public:
     {
         quit();
         wait();
+        // wait() orders the thread's end before this only through Qt's own
+        // lock, which ThreadSanitizer does not see; the hand-over lock
+        // orders the thread's last reading of this object before its
+        // destruction in a way it does.
+        const std::lock_guard lock(m_handOver);
         PublishPrepared({});
     }
 
 protected:
     void run() override
     {
-        Watcher watcher(m_window, m_message, m_files, m_startNs);
+        std::unique_lock lock(m_handOver);
+        Watcher watcher(m_window, m_message, std::move(m_files), m_startNs);
+        lock.unlock();
         watcher.Start();
         exec();
     }
 
 private:
+    std::mutex m_handOver; // the thread takes what it needs of this object under it
     HWND m_window;
     UINT m_message;
     std::vector<WatchedFile> m_files;

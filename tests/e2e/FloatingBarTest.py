@@ -60,12 +60,17 @@ def floating_windows(name):
 
 
 def expect_caption(caption, bar, name):
-    """The caption sits right on top of the bar, as wide as it, a band of
-    one colour; the toolbar's green glyphs are in the bar below it."""
-    cx, cy, cwidth, cheight = window_geometry(caption)
-    bx, by, bwidth, _ = window_geometry(bar)
-    expect((cx, cwidth) == (bx, bwidth) and abs(cy + cheight - by) <= 1,
-           f"the caption {cx, cy, cwidth, cheight} is not on top of the bar {bx, by, bwidth}")
+    """The caption sits right on top of the bar (once the two have been
+    placed), as wide as it, a band of one colour; the toolbar's green glyphs
+    are in the bar below it."""
+    def on_top():
+        cx, cy, cwidth, cheight = window_geometry(caption)
+        bx, by, bwidth, _ = window_geometry(bar)
+        return (cx, cwidth) == (bx, bwidth) and abs(cy + cheight - by) <= 1
+
+    if not until(on_top):
+        expect(False, f"the caption {window_geometry(caption)} is not on top of the bar {window_geometry(bar)}")
+    cheight = window_geometry(caption)[3]
     expect(10 <= cheight <= 40, f"the caption is {cheight} pixels high")
     shot = Shot(caption)
     colours = {}

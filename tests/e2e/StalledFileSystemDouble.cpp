@@ -89,8 +89,11 @@ int open64(const char* path, int flags, ...)
         mode = static_cast<mode_t>(va_arg(arguments, int));
         va_end(arguments);
     }
-    static const auto next = Next<int (*)(const char*, int, ...)>("open64");
-    return next(path, flags, mode);
+    // Through the system call itself rather than the next open64, which in
+    // the ThreadSanitizer build is its run-time's: called from here, that
+    // would record an open that Qt made, whose close from Qt it ignores,
+    // and then take the number's reuse by another thread for a race.
+    return static_cast<int>(::syscall(SYS_openat, AT_FDCWD, path, flags, mode));
 }
 
 }  // extern "C"

@@ -20,6 +20,7 @@ import atexit
 import contextlib
 import ctypes
 import os
+import re
 import select
 import signal
 import subprocess
@@ -352,6 +353,16 @@ def expect_validation_clean(output):
     expect(not problems, "validation messages:\n" + "\n".join(problems))
 
 
+def expect_sanitizers_clean(output, pid):
+    """Fails on a sanitizer's report about the program's process `pid` in
+    its output (a sanitizer build's program stops at its first, but one just
+    before the test ends the program would go unseen). The shader compiler's
+    process, which hostile sources may crash on purpose, writes there too."""
+    reports = [line for line in output.splitlines()
+               if re.search(rf"(=={pid}==ERROR: \w+Sanitizer:|WARNING: \w+Sanitizer: .*\(pid={pid}\))", line)]
+    expect(not reports, "sanitizer reports:\n" + "\n".join(reports))
+
+
 class Program:
     """Kinetrope on this process's own display (started if it is not yet),
     with validation on (unless `validation` is false), started with `args`
@@ -361,7 +372,8 @@ class Program:
     `title` (`window`) and for that window to be drawn (`drawn`); leaving
     ends it if it still runs and, when the block finished normally with
     validation on, fails on any validation message of this run or when
-    validation did not run."""
+    validation did not run; normally finished, it fails on a sanitizer's
+    report in any case."""
 
     def __init__(self, exe, folder, config, args=(), title="Kinetrope", validation=True):
         self.exe, self.folder, self.config, self.args, self.title = exe, folder, config, list(args), title
@@ -397,6 +409,7 @@ class Program:
         if kind is None:
             if self.validation:
                 expect_validation_clean(output)
+            expect_sanitizers_clean(output, self.process.pid)
         elif output.strip():
             print(f"The program's output:\n{output}", file=sys.stderr)
         return False

@@ -86,8 +86,10 @@ TEST(ShaderCompilerBounds, EachEndsTheCompilerWithItsCause)
     } cases[] = {
         {"memory", {160u << 20, 300, far}, hostile::ExpressionBeyondMemory, "more than 160 MiB of memory"},
         {"processor time", {std::size_t{1} << 40, 1, far}, hostile::ExponentialMacros, "used up its processor time"},
-        {"clock", {std::size_t{1} << 40, 300, std::chrono::seconds(1)}, hostile::ExponentialMacros,
-         "still at work after 1 s"},
+        // The clock also bounds the good compile that follows, which a
+        // sanitizer build on a busy machine may stretch past a second.
+        {"clock", {std::size_t{1} << 40, 300, std::chrono::seconds(5)}, hostile::ExponentialMacros,
+         "still at work after 5 s"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -117,9 +118,9 @@ TEST(MenuLayoutTest, DamagedOrHostileBytesAreRefused)
         bytes[at] = value;
         return bytes;
     };
-    auto head = [](std::vector<BYTE> rest) {
-        std::vector<BYTE> bytes = {'K', 'M', 'N', 'L', 1, 0};
-        bytes.insert(bytes.end(), rest.begin(), rest.end());
+    auto head = [](std::vector<BYTE> bytes) {
+        const BYTE tag[] = {'K', 'M', 'N', 'L', 1, 0};
+        bytes.insert(bytes.begin(), std::begin(tag), std::end(tag));
         return bytes;
     };
     std::vector<BYTE> longer = good;
