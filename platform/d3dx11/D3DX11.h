@@ -15,7 +15,6 @@ struct ID3D10Include;
 using LPD3D10INCLUDE = ID3D10Include*;
 struct ID3DX11ThreadPump;
 
-
 // Compiles entry point pFunctionName of the HLSL file pSrcFile (relative to
 // the working directory; a name not found there is looked for in the
 // installed data folder, share/<program> beside the executable's bin folder)

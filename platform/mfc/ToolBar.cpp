@@ -309,8 +309,9 @@ private:
     }
 
     // Moves the entry at `from` to the bar under `at` or, in customise
-    // mode, into the menu there; removes it when neither is there. The bars are rebuilt after the release
-    // event is done with the button that was pressed.
+    // mode, into the menu there; removes it when neither is there. The bars
+    // are rebuilt after the release event is done with the button that was
+    // pressed.
     void Drop(int from, QPoint at)
     {
         CMFCToolBar* target = BarAt(at);

@@ -34,8 +34,6 @@ std::uint32_t VerticesPerPrimitive(VkPrimitiveTopology topology)
     }
 }
 
-// Whether consumer reads every output of producer, each by its semantic: a
-// state guessed ahead is built only from stages that fit each other so.
 void RecordDrawCall(VkCommandBuffer commands, const DrawCall& draw)
 {
     if (draw.indexed)

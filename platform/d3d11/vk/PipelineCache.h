@@ -19,7 +19,6 @@ namespace d3d11::vk {
 // A shader module of code. Throws VulkanError.
 UniqueShaderModule CreateShaderModule(VkDevice device, const std::vector<std::uint32_t>& code);
 
-
 // A shader stage as a pipeline needs it.
 struct StageModule {
     std::uint64_t serial = 0; // unique per shader object, 0 for none
@@ -79,8 +78,9 @@ public:
 
     // Starts building the pipeline for state on the worker, unless it is
     // built or under way already, or a stage of it leaves an output of the
-    // stage before unread (a guess the program may never draw). Whatever state names must stay alive
-    // until Forget is called for it. A failure is left for Get to meet.
+    // stage before unread (a guess the program may never draw). Whatever
+    // state names must stay alive until Forget is called for it. A failure
+    // is left for Get to meet.
     void Prepare(VkPipelineLayout layout, const PipelineState& state);
 
     // Takes out every pipeline built with the shader or layout serial, to be
