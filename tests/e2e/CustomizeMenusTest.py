@@ -108,14 +108,7 @@ def main():
         shot = Shot(window)
         view_top, view_bottom = view_band(shot)
         target = (wx + width // 2, wy + (view_top + view_bottom) // 2)
-        start = (sx + sw // 2, sy + sh * 3 // 4)
-        run("xdotool", "mousemove", str(start[0]), str(start[1]))
-        run("xdotool", "mousedown", "1")
-        for step in range(1, 8):
-            run("xdotool", "mousemove", str(start[0] + (target[0] - start[0]) * step // 7),
-                str(start[1] + (target[1] - start[1]) * step // 7))
-            time.sleep(0.05)
-        run("xdotool", "mouseup", "1")
+        drag_to((sx + sw // 2, sy + sh * 3 // 4), target)
         shorter = wait_until(lambda: window_geometry(shown)[3] < sh - 8, "Path Walk leaving the shown menu", TIMEOUT)
         expect(shorter, "the shown menu kept its height")
 

@@ -72,6 +72,10 @@ protected:
         });
     }
 
+    // Compiles the pixel shader twice where no cache can be kept: the
+    // compiler runs both times and gives the same result.
+    void ExpectCompiledEachTime();
+
     // The entries in the cache folder.
     std::vector<fs::path> Entries() const
     {
@@ -93,6 +97,15 @@ void ExpectSame(const d3d11::HlslCompilation& a, const d3d11::HlslCompilation& b
     EXPECT_EQ(a.result, b.result);
     EXPECT_EQ(a.spirv, b.spirv);
     EXPECT_EQ(a.messages, b.messages);
+}
+
+void ShaderCacheTest::ExpectCompiledEachTime()
+{
+    const d3d11::HlslCompilation first = Compile(PixelRequest());
+    const d3d11::HlslCompilation second = Compile(PixelRequest());
+    ASSERT_EQ(first.result, S_OK) << first.messages;
+    ExpectSame(second, first);
+    EXPECT_EQ(m_compilations, 2);
 }
 
 std::string ReadAll(const fs::path& path)
@@ -236,22 +249,14 @@ TEST_F(ShaderCacheTest, AFolderThatCannotBeMadeMeansNoCache)
     // A file where the cache folder's parent should be.
     WriteAll(m_base / "file", "not a folder");
     setenv("XDG_CACHE_HOME", (m_base / "file").c_str(), 1);
-    const d3d11::HlslCompilation first = Compile(PixelRequest());
-    const d3d11::HlslCompilation second = Compile(PixelRequest());
-    ASSERT_EQ(first.result, S_OK) << first.messages;
-    ExpectSame(second, first);
-    EXPECT_EQ(m_compilations, 2);
+    ExpectCompiledEachTime();
 }
 
 TEST_F(ShaderCacheTest, AFileSystemThatTakesNoFilesMeansNoCache)
 {
     // Nobody, not even the superuser, makes a folder in /proc.
     setenv("XDG_CACHE_HOME", "/proc", 1);
-    const d3d11::HlslCompilation first = Compile(PixelRequest());
-    const d3d11::HlslCompilation second = Compile(PixelRequest());
-    ASSERT_EQ(first.result, S_OK) << first.messages;
-    ExpectSame(second, first);
-    EXPECT_EQ(m_compilations, 2);
+    ExpectCompiledEachTime();
 }
 
 TEST_F(ShaderCacheTest, AReadOnlyFolderMeansNoCache)
@@ -260,11 +265,7 @@ TEST_F(ShaderCacheTest, AReadOnlyFolderMeansNoCache)
     fs::permissions(m_base / "kinetrope", fs::perms::owner_read | fs::perms::owner_exec);
     if (::access((m_base / "kinetrope").c_str(), W_OK) == 0)
         GTEST_SKIP() << "this user writes into read-only folders";
-    const d3d11::HlslCompilation first = Compile(PixelRequest());
-    const d3d11::HlslCompilation second = Compile(PixelRequest());
-    ASSERT_EQ(first.result, S_OK) << first.messages;
-    ExpectSame(second, first);
-    EXPECT_EQ(m_compilations, 2);
+    ASSERT_NO_FATAL_FAILURE(ExpectCompiledEachTime());
     EXPECT_TRUE(Entries().empty());
 }
 
