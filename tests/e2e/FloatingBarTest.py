@@ -50,26 +50,36 @@ def docked_buttons(program):
 
 def floating_windows(name):
     """The caption and the bar of a floating bar named `name`: its two
-    visible windows of that name, the caption on top; None while there are
-    not two."""
+    visible windows of that name, once one of them sits right on top of the
+    other, as wide as it: that one is the caption. None until then: while
+    the program places the two, the caption may still stand where the bar
+    is going, and which is which cannot be told by which is higher."""
     ids = run("xdotool", "search", "--onlyvisible", "--name", f"^{name}$", check=False).split()
     if len(ids) != 2:
         return None
-    caption, bar = sorted(ids, key=lambda window: window_geometry(window)[1])
-    return caption, bar
+    try:
+        geometries = {window: window_geometry(window) for window in ids}
+    except Support.Failure:
+        return None  # one of them went while it was looked at
+    for caption, bar in (ids, ids[::-1]):
+        if on_top(geometries[caption], geometries[bar]):
+            return caption, bar
+    return None
+
+
+def on_top(upper, lower):
+    """Whether the window of geometry upper sits right on top of the one of
+    geometry lower, as wide as it."""
+    ux, uy, uwidth, uheight = upper
+    lx, ly, lwidth, _ = lower
+    return (ux, uwidth) == (lx, lwidth) and abs(uy + uheight - ly) <= 1
 
 
 def expect_caption(caption, bar, name):
-    """The caption sits right on top of the bar (once the two have been
-    placed), as wide as it, a band of one colour; the toolbar's green glyphs
-    are in the bar below it."""
-    def on_top():
-        cx, cy, cwidth, cheight = window_geometry(caption)
-        bx, by, bwidth, _ = window_geometry(bar)
-        return (cx, cwidth) == (bx, bwidth) and abs(cy + cheight - by) <= 1
-
-    if not until(on_top):
-        expect(False, f"the caption {window_geometry(caption)} is not on top of the bar {window_geometry(bar)}")
+    """The caption stays right on top of the bar, as wide as it, a band of
+    one colour; the toolbar's green glyphs are in the bar below it."""
+    expect(on_top(window_geometry(caption), window_geometry(bar)),
+           f"the caption {window_geometry(caption)} is not on top of the bar {window_geometry(bar)}")
     cheight = window_geometry(caption)[3]
     expect(10 <= cheight <= 40, f"the caption is {cheight} pixels high")
     shot = Shot(caption)
@@ -87,10 +97,33 @@ def expect_caption(caption, bar, name):
 
 
 def float_bar(program, name, grip):
-    _, _, width, height = window_geometry(program.window)
-    drag(program.window, grip, (width // 2, height // 2))
-    windows = until(lambda: floating_windows(name))
-    expect(windows, f"no caption and bar named {name!r} after dragging its gripper into the view")
+    """Drags the bar's gripper into the view; the caption and the bar once
+    the bar has come to rest under the pointer, holding its gripper where
+    the drag ended: a busy program may still be working through the drag's
+    motions when the two first stand right."""
+    wx, wy, width, height = window_geometry(program.window)
+    end = (width // 2, height // 2)
+    drag(program.window, grip, end)
+    pointer = (wx + end[0], wy + end[1])
+    seen = []
+
+    def at_rest():
+        windows = floating_windows(name)
+        try:
+            placed = [window_geometry(window) for window in windows] if windows else None
+        except Support.Failure:
+            placed = None  # one of them went while it was looked at
+        still = seen == [windows, placed]
+        seen[:] = [windows, placed]
+        if not placed:
+            return None
+        bx, by, bwidth, bheight = placed[1]
+        under = bx <= pointer[0] < bx + bwidth and by <= pointer[1] < by + bheight
+        return windows if under and still else None
+
+    windows = until(at_rest)
+    expect(windows, f"no caption on top of a bar named {name!r} at rest under the pointer at {pointer} after "
+                    f"dragging its gripper into the view; last seen: {seen}")
     return windows
 
 
