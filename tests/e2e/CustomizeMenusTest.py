@@ -15,8 +15,9 @@ Usage: CustomizeMenusTest.py <kinetrope executable> <folder with the shaders>
 import tempfile
 import time
 
-from Support import (Program, Shot, arguments, click, close_menus, column_groups, expect, is_green, menus, open_menu,
-                     run, run_test, new_window, view_band, wait_for_window, wait_until, wait_until_gone, window_geometry)
+from Support import (Program, Shot, arguments, click, close_menus, column_groups, drag, expect, is_green, menus,
+                     open_menu, run, run_test, new_window, view_band, wait_for_window, wait_until, wait_until_gone,
+                     window_geometry)
 
 TIMEOUT = 30.0
 
@@ -68,17 +69,6 @@ def dark_pixels(window, left, row):
                if sum(shot.at(x, y)) < 450)
 
 
-def drag_to(start, end):
-    """A left-button drag between global points, in steps as a hand makes it."""
-    run("xdotool", "mousemove", str(start[0]), str(start[1]))
-    run("xdotool", "mousedown", "1")
-    for step in range(1, 8):
-        run("xdotool", "mousemove", str(start[0] + (end[0] - start[0]) * step // 7),
-            str(start[1] + (end[1] - start[1]) * step // 7))
-        time.sleep(0.05)
-    run("xdotool", "mouseup", "1")
-
-
 def main():
     exe, shaders = arguments()
     config = tempfile.mkdtemp(prefix="kinetrope-e2e-customize-menus-")
@@ -108,7 +98,7 @@ def main():
         shot = Shot(window)
         view_top, view_bottom = view_band(shot)
         target = (wx + width // 2, wy + (view_top + view_bottom) // 2)
-        drag_to((sx + sw // 2, sy + sh * 3 // 4), target)
+        drag((sx + sw // 2, sy + sh * 3 // 4), target, steps=7)
         shorter = wait_until(lambda: window_geometry(shown)[3] < sh - 8, "Path Walk leaving the shown menu", TIMEOUT)
         expect(shorter, "the shown menu kept its height")
 
@@ -132,7 +122,7 @@ def main():
         groups = glyph_groups(window)
         expect(groups and len(groups) == 2, f"the toolbar shows {groups} glyphs, not Animate and Path Walk")
         fx, fy, fw, fh = window_geometry(shown_file)
-        drag_to((wx + (groups[0][0] + groups[0][1]) // 2, wy + row), (fx + fw // 2, fy + fh // 2))
+        drag((wx + (groups[0][0] + groups[0][1]) // 2, wy + row), (fx + fw // 2, fy + fh // 2), steps=7)
         expect(wait_until(lambda: window_geometry(shown_file)[3] > fh + 8, "Animate joining the File menu", TIMEOUT),
                "the File menu shown for customisation did not grow")
         expect(wait_until(lambda: len(glyph_groups(window) or [0, 0]) == 1, "one glyph on the toolbar",
@@ -144,7 +134,7 @@ def main():
         letters = lambda: dark_pixels(window, path_walk[1] + 30, row)
         before = letters()
         fx, fy, fw, fh = window_geometry(shown_file)
-        drag_to((fx + fw // 2, fy + 8), (wx + width - 60, wy + row))
+        drag((fx + fw // 2, fy + 8), (wx + width - 60, wy + row), steps=7)
         expect(wait_until(lambda: window_geometry(shown_file)[3] < fh - 8, "New leaving the File menu", TIMEOUT),
                "the File menu shown for customisation kept New")
         expect(wait_until(lambda: letters() > before + 20, "the New button on the toolbar", TIMEOUT),

@@ -10,7 +10,7 @@ Usage: CustomizeModeTest.py <kinetrope executable> <folder with the shaders>
 import tempfile
 import time
 
-from Support import (Program, Shot, arguments, click, column_groups, expect, is_green, run, run_test, screen,
+from Support import (Program, Shot, arguments, click, column_groups, drag, expect, is_green, run, run_test, screen,
                      view_band, wait_for_window, wait_until_gone, window_geometry)
 
 TIMEOUT = 10.0
@@ -84,13 +84,7 @@ def main():
         run("xdotool", "windowmove", dialog, str(wx + width + 20), "40")
 
         # A plain drag of Path Walk into the view takes it off the toolbar.
-        run("xdotool", "mousemove", "--window", window, str(walk_x), str(row_y))
-        run("xdotool", "mousedown", "1")
-        middle_y = (view_top + view_bottom) // 2
-        for step in range(1, 6):
-            run("xdotool", "mousemove", "--window", window, str(walk_x), str(row_y + (middle_y - row_y) * step // 5))
-            time.sleep(0.05)
-        run("xdotool", "mouseup", "1")
+        drag((walk_x, row_y), (walk_x, (view_top + view_bottom) // 2), window, steps=5)
         expect_groups(window, lambda g: len(g) == 1 and g[0] == (animate_left, animate_right),
                       "Path Walk dragged into the view without Alt is not gone")
 

@@ -10,7 +10,7 @@ import tempfile
 import time
 
 import Support
-from Support import (Program, Shot, case, expect, is_green, run, run_test, toolbar_buttons, wait_until_gone,
+from Support import (Program, Shot, case, drag, expect, is_green, run, run_test, toolbar_buttons, wait_until_gone,
                       window_geometry)
 
 CONDITION_TIMEOUT = 15.0
@@ -27,19 +27,6 @@ def until(condition, timeout=CONDITION_TIMEOUT):
         time.sleep(0.2)
 
 
-def drag(window, start, end):
-    """A left-button drag in window's coordinates, in small steps as a hand
-    makes it."""
-    run("xdotool", "mousemove", "--window", window, str(start[0]), str(start[1]), "mousedown", "1")
-    steps = 12
-    for i in range(1, steps + 1):
-        x = start[0] + (end[0] - start[0]) * i // steps
-        y = start[1] + (end[1] - start[1]) * i // steps
-        run("xdotool", "mousemove", "--window", window, str(x), str(y))
-        time.sleep(0.05)
-    run("xdotool", "mouseup", "1")
-
-
 def docked_buttons(program):
     """The Animate and Path Walk glyphs above the view, or None."""
     try:
@@ -48,23 +35,31 @@ def docked_buttons(program):
         return None
 
 
-def floating_windows(name):
-    """The caption and the bar of a floating bar named `name`: its two
-    visible windows of that name, once one of them sits right on top of the
-    other, as wide as it: that one is the caption. None until then: while
-    the program places the two, the caption may still stand where the bar
-    is going, and which is which cannot be told by which is higher."""
+def placed_windows(name):
+    """The caption and the bar of a floating bar named `name`, each with its
+    geometry: its two visible windows of that name, once one of them sits
+    right on top of the other, as wide as it: that one is the caption. None
+    until then: while the program places the two, the caption may still
+    stand where the bar is going, and which is which cannot be told by which
+    is higher."""
     ids = run("xdotool", "search", "--onlyvisible", "--name", f"^{name}$", check=False).split()
     if len(ids) != 2:
         return None
     try:
-        geometries = {window: window_geometry(window) for window in ids}
+        placed = [(window, window_geometry(window)) for window in ids]
     except Support.Failure:
         return None  # one of them went while it was looked at
-    for caption, bar in (ids, ids[::-1]):
-        if on_top(geometries[caption], geometries[bar]):
+    for caption, bar in (placed, placed[::-1]):
+        if on_top(caption[1], bar[1]):
             return caption, bar
     return None
+
+
+def floating_windows(name):
+    """The caption and the bar of a floating bar named `name` (see
+    placed_windows), or None."""
+    placed = placed_windows(name)
+    return placed and (placed[0][0], placed[1][0])
 
 
 def on_top(upper, lower):
@@ -78,9 +73,9 @@ def on_top(upper, lower):
 def expect_caption(caption, bar, name):
     """The caption stays right on top of the bar, as wide as it, a band of
     one colour; the toolbar's green glyphs are in the bar below it."""
-    expect(on_top(window_geometry(caption), window_geometry(bar)),
-           f"the caption {window_geometry(caption)} is not on top of the bar {window_geometry(bar)}")
-    cheight = window_geometry(caption)[3]
+    placed, below = window_geometry(caption), window_geometry(bar)
+    expect(on_top(placed, below), f"the caption {placed} is not on top of the bar {below}")
+    cheight = placed[3]
     expect(10 <= cheight <= 40, f"the caption is {cheight} pixels high")
     shot = Shot(caption)
     colours = {}
@@ -103,23 +98,19 @@ def float_bar(program, name, grip):
     motions when the two first stand right."""
     wx, wy, width, height = window_geometry(program.window)
     end = (width // 2, height // 2)
-    drag(program.window, grip, end)
+    drag(grip, end, program.window)
     pointer = (wx + end[0], wy + end[1])
     seen = []
 
     def at_rest():
-        windows = floating_windows(name)
-        try:
-            placed = [window_geometry(window) for window in windows] if windows else None
-        except Support.Failure:
-            placed = None  # one of them went while it was looked at
-        still = seen == [windows, placed]
-        seen[:] = [windows, placed]
+        placed = placed_windows(name)
+        still = seen == [placed]
+        seen[:] = [placed]
         if not placed:
             return None
-        bx, by, bwidth, bheight = placed[1]
+        (caption, _), (bar, (bx, by, bwidth, bheight)) = placed
         under = bx <= pointer[0] < bx + bwidth and by <= pointer[1] < by + bheight
-        return windows if under and still else None
+        return (caption, bar) if under and still else None
 
     windows = until(at_rest)
     expect(windows, f"no caption on top of a bar named {name!r} at rest under the pointer at {pointer} after "

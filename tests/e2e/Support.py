@@ -292,6 +292,18 @@ def click(window, x, y):
     run("xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1")
 
 
+def drag(start, end, window=None, steps=12):
+    """A left-button drag from start to end, in steps as a hand makes it:
+    in window's coordinates, or the screen's without one."""
+    relative = ["--window", window] if window else []
+    run("xdotool", "mousemove", *relative, str(start[0]), str(start[1]), "mousedown", "1")
+    for step in range(1, steps + 1):
+        run("xdotool", "mousemove", *relative, str(start[0] + (end[0] - start[0]) * step // steps),
+            str(start[1] + (end[1] - start[1]) * step // steps))
+        time.sleep(0.05)
+    run("xdotool", "mouseup", "1")
+
+
 def wait_for_window(name, timeout, process=None):
     """The first visible window whose name matches the pattern `name`; fails
     at once when `process` ended before it showed."""
@@ -358,8 +370,8 @@ def expect_sanitizers_clean(output, pid):
     its output (a sanitizer build's program stops at its first, but one just
     before the test ends the program would go unseen). The shader compiler's
     process, which hostile sources may crash on purpose, writes there too."""
-    reports = [line for line in output.splitlines()
-               if re.search(rf"(=={pid}==ERROR: \w+Sanitizer:|WARNING: \w+Sanitizer: .*\(pid={pid}\))", line)]
+    report = re.compile(rf"=={pid}==ERROR: \w+Sanitizer:|WARNING: \w+Sanitizer: .*\(pid={pid}\)")
+    reports = [line for line in output.splitlines() if report.search(line)]
     expect(not reports, "sanitizer reports:\n" + "\n".join(reports))
 
 
